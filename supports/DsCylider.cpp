@@ -69,7 +69,7 @@ void DsCylider::setRadii(float topRadius, float bottomRadius)
 {
     m_topRadius = topRadius;
     m_bottomRadius = bottomRadius;
-    rebuild();
+    place();
 }
 
 void DsCylider::ringBasis(const Vec3f &axis, Vec3f &u, Vec3f &w)

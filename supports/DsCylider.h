@@ -36,6 +36,7 @@ class DsCylider : public Mesh3D, public IManualPiece
     void setEnds(std::shared_ptr<DsPoint> top, std::shared_ptr<DsPoint> bottom);
     float topRadius() const { return m_topRadius; }
     float bottomRadius() const { return m_bottomRadius; }
+    // New radii around the same centres.
     void setRadii(float topRadius, float bottomRadius);
     bool flag() const { return m_flag; }
     void setFlag(bool flag) { m_flag = flag; }
