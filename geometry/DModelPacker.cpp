@@ -231,7 +231,11 @@ void DModelPacker::layout(const std::list<std::shared_ptr<Model>> &models) const
             // An empty or broken mesh has no extent; it takes no room.
             if (!std::isfinite(v) || v <= 0.0f)
                 return 0;
-            return v >= static_cast<float>(kMaxBinWidth) ? kMaxBinWidth : static_cast<int>(v);
+            if (v >= static_cast<float>(kMaxBinWidth))
+                return kMaxBinWidth;
+            // Rounded up to whole millimetres so a part with a fraction never reaches into its
+            // neighbour's rectangle; a micrometre of float noise on a whole size does not count.
+            return std::max(1, static_cast<int>(std::ceil(v - 1e-3f)));
         };
         Rect r;
         r.w = side(box.max[0] - box.min[0]);

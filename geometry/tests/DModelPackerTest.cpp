@@ -140,3 +140,51 @@ TEST(DModelPacker, EmptyMeshTakesNoRoomAndDoesNotBreakTheLayout)
 }
 
 } // namespace
+
+// Each row: the models' x-y sizes and the spacing. Sizes with a fraction of a millimetre were
+// once cut down to whole millimetres, so neighbours overlapped by up to that fraction.
+struct FractionalRow {
+    const char *name;
+    std::vector<std::pair<float, float>> sizes;
+    int spacing;
+};
+
+void PrintTo(const FractionalRow &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
+class DModelPackerFractional : public ::testing::TestWithParam<FractionalRow>
+{
+};
+
+TEST_P(DModelPackerFractional, NeighboursNeverOverlapAndKeepTheSpacing)
+{
+    const FractionalRow &row = GetParam();
+    ModelList models;
+    for (const auto &[w, h] : row.sizes)
+        models.push_back(boxModel(w, h, 3.0f));
+    DModelOperator op;
+    op.layout(models, row.spacing);
+    std::vector<Box3f> boxes;
+    for (const auto &m : models)
+        boxes.push_back(m->boundingBox());
+    const float gap = static_cast<float>(row.spacing) - 1e-3f;
+    for (size_t i = 0; i < boxes.size(); ++i)
+        for (size_t j = i + 1; j < boxes.size(); ++j) {
+            const bool apart =
+                boxes[i].max.x + gap <= boxes[j].min.x || boxes[j].max.x + gap <= boxes[i].min.x ||
+                boxes[i].max.y + gap <= boxes[j].min.y || boxes[j].max.y + gap <= boxes[i].min.y;
+            EXPECT_TRUE(apart) << i << " and " << j << " closer than " << row.spacing << " mm";
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, DModelPackerFractional,
+    ::testing::Values(
+        FractionalRow{"TwoNearlyElevenSquares", {{10.9f, 10.9f}, {10.9f, 10.9f}}, 0},
+        FractionalRow{"MixedFractions",
+                      {{7.5f, 3.25f}, {7.5f, 3.25f}, {2.7f, 9.9f}, {4.01f, 4.01f}, {12.6f, 1.2f}},
+                      0},
+        FractionalRow{"FractionsWithSpacing", {{5.6f, 5.6f}, {5.6f, 5.6f}, {5.6f, 5.6f}}, 2}),
+    [](const ::testing::TestParamInfo<FractionalRow> &info) { return info.param.name; });
