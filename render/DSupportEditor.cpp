@@ -593,8 +593,9 @@ void DSupportEditor::applySettings(const ManualSupportSettings &settings)
     if (settings.moveUpHeight != m_settings.moveUpHeight && model) {
         recordChange(CommandName::AddSupport,
                      [&model, &settings] { liftModelToHeight(*model, settings.moveUpHeight); });
-        // The rods went up with the model; a rod begun before no longer starts on it, and the
-        // selected rod's numbers are shown again where it now stands.
+        // The rods went up with the model (feet on the platform stay and their rods stretch); a
+        // rod begun before no longer starts on it, and the selected rod's numbers are shown
+        // again where it now stands.
         cancelPending();
         m_settings = settings;
         alignPreview();

@@ -1,9 +1,13 @@
 #include "supports/SupportJob.h"
 
+#include "supports/DsCylider.h"
+#include "supports/DsPoint.h"
 #include "supports/OverhangFinder.h"
 #include "supports/SupportGenerator.h"
 
 #include "geometry/Model.h"
+
+#include <vector>
 
 namespace
 {
@@ -42,8 +46,21 @@ void liftModelToHeight(Model &model, float height)
     if (box.isEmpty())
         return;
     const float dz = height - box.min.z;
-    if (dz != 0.0f)
-        model.transform(translationMatrix(0.0f, 0.0f, dz));
+    if (dz == 0.0f)
+        return;
+    // Hand-placed balls standing on the platform (z exactly 0, as the editor puts them) stay
+    // there: their rods stretch to the model's new height instead of floating up with it.
+    std::vector<DsPoint *> grounded;
+    for (const auto &part : model.manualSupports().parts)
+        if (auto *ball = dynamic_cast<DsPoint *>(part.get()); ball && ball->centre().z == 0.0f)
+            grounded.push_back(ball);
+    model.transform(translationMatrix(0.0f, 0.0f, dz));
+    for (DsPoint *ball : grounded) {
+        ball->setCentre({ball->centre().x, ball->centre().y, 0.0f});
+        for (const auto &link : ball->links())
+            if (const auto rod = std::dynamic_pointer_cast<DsCylider>(link.lock()))
+                rod->rebuild();
+    }
 }
 
 SupportJobResult generateSupportsForModel(Model &model, const SupportParameters &params,

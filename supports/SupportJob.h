@@ -17,7 +17,8 @@ struct SupportJobResult {
 };
 
 // Moves the model vertically so that its lowest point lies at `height` (mm). Only z changes, so
-// the kept virtual column grid survives.
+// the kept virtual column grid survives. Its points, supports and hand-placed rods go with it,
+// except rod ends standing on the platform: they stay at z 0 and their rods stretch.
 void liftModelToHeight(Model &model, float height);
 
 // What the support generate job does for one mesh model: stores `params` in the model, lifts it

@@ -2,6 +2,7 @@
 #include "supports/DsPoint.h"
 #include "supports/ManualSupportRecord.h"
 #include "supports/ManualSupportSettings.h"
+#include "supports/SupportJob.h"
 
 #include "geometry/DScene.h"
 #include "geometry/Model.h"
@@ -108,6 +109,36 @@ TEST(ManualPieces, BallCentredOnThePlatformIsNotPrinted)
     const std::vector<std::shared_ptr<Mesh3D>> meshes = scene.printMeshes();
     const std::vector<std::shared_ptr<Mesh3D>> expected{f.model, rod->top(), rod};
     EXPECT_EQ(meshes, expected);
+}
+
+// Lifting or lowering a model (the Height field, the support job's lift) carries its rods along,
+// but a rod grown from the platform keeps its foot there and stretches.
+TEST(ManualPieces, LiftKeepsPlatformFeetAndCarriesRodsOnTheModel)
+{
+    Fixture f;
+    // A 10 mm cube standing 5 mm up.
+    f.model->setIndexed(true);
+    f.model->vertices() = {{0, -5, 5}, {10, -5, 5}, {0, 5, 15}, {10, 5, 15}};
+    f.model->faces() = {Face{{0, 1, 2}}, Face{{1, 3, 2}}};
+    f.model->recomputeBounds();
+    auto grown = f.addRod(2, 5, 0);    // from the platform to the cube's bottom
+    auto between = f.addRod(8, 12, 6); // from one place on the cube to another
+
+    liftModelToHeight(*f.model, 8.0f);
+    EXPECT_FLOAT_EQ(f.model->boundingBox().min.z, 8.0f);
+    EXPECT_FLOAT_EQ(grown->top()->centre().z, 8.0f);
+    EXPECT_FLOAT_EQ(grown->bottom()->centre().z, 0.0f) << "the foot stays on the platform";
+    EXPECT_FLOAT_EQ(grown->topCentre().z, 8.0f);
+    EXPECT_FLOAT_EQ(grown->bottomCentre().z, 0.0f) << "the rod stretches down to its foot";
+    EXPECT_FLOAT_EQ(between->top()->centre().z, 15.0f);
+    EXPECT_FLOAT_EQ(between->bottom()->centre().z, 9.0f);
+    EXPECT_FLOAT_EQ(between->bottomCentre().z, 9.0f);
+
+    liftModelToHeight(*f.model, 2.0f);
+    EXPECT_FLOAT_EQ(grown->top()->centre().z, 2.0f);
+    EXPECT_FLOAT_EQ(grown->bottom()->centre().z, 0.0f);
+    EXPECT_FLOAT_EQ(grown->bottom()->centre().x, 2.0f);
+    EXPECT_FLOAT_EQ(between->bottomCentre().z, 3.0f);
 }
 
 } // namespace
