@@ -98,6 +98,8 @@ class DSharedApp : public QObject,
     // True while a support job runs or overhang points are edited: the scene's supports are
     // then in the support application's hands, and undo / redo wait.
     bool isSupportWorking() const;
+    // A support generate or end-of-editing job runs on its thread.
+    bool isSupportJobRunning() const;
     // Ends an editing session of overhang points the way its panel does (the points are kept
     // and get their supports) and waits until that job has ended, the window answering
     // meanwhile. Nothing happens when no session runs.

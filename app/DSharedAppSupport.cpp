@@ -26,6 +26,11 @@ bool DSharedApp::isSupportWorking() const
     return m_supportApp && (m_supportApp->isBusy() || m_supportApp->isEditing());
 }
 
+bool DSharedApp::isSupportJobRunning() const
+{
+    return m_supportApp && m_supportApp->isBusy();
+}
+
 void DSharedApp::finishSupportEditing()
 {
     if (!m_supportApp || !m_supportApp->isEditing())

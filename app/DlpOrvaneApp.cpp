@@ -455,8 +455,11 @@ bool DlpOrvaneApp::onSerialScene(QString path, QString *error)
 {
     const ModelList models = m_scene.models();
     // A cancel left over from an earlier load or run must not stop this save at once. While a
-    // job still runs the flag and the levels are its own, so they are left alone.
-    const bool alone = !isLoadRunning() && !isPrintRunning() && !isExportRunning();
+    // job still runs (a support job included) the flag and the levels are its own: they are left
+    // alone, and the save reports to no one, so that job's cancel neither stops the save nor is
+    // lost.
+    const bool alone =
+        !isLoadRunning() && !isPrintRunning() && !isExportRunning() && !isSupportJobRunning();
     if (alone) {
         setCancel(false);
         m_rootProgress.clearLevels();
@@ -464,7 +467,7 @@ bool DlpOrvaneApp::onSerialScene(QString path, QString *error)
     bool ok = true;
     try {
         Vxpj::saveProject(path, std::vector<std::shared_ptr<Model>>(models.begin(), models.end()),
-                          &m_rootProgress);
+                          alone ? &m_rootProgress : nullptr);
     } catch (const DIoError &e) {
         qWarning().noquote() << "saving" << path << "failed:" << e.message();
         if (error)
@@ -479,7 +482,13 @@ bool DlpOrvaneApp::onSerialScene(QString path, QString *error)
 void DlpOrvaneApp::sendError(int code)
 {
     qWarning() << "sendError" << code;
-    notBuilt("device error report (sendError)");
+    const QString number = QString::number(code);
+    if (m_warn) {
+        m_warn(QStringLiteral("Tip"), QStringLiteral("send error:") + number);
+        return;
+    }
+    QMessageBox::warning(nullptr, QCoreApplication::translate("DlpOrvaneApp", "Tip"),
+                         QCoreApplication::translate("DlpOrvaneApp", "send error:") + number);
 }
 
 void DlpOrvaneApp::onInitialEnvColor()

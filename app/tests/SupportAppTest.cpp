@@ -8,12 +8,16 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QSemaphore>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -192,6 +196,35 @@ TEST_F(SupportAppTest, CancelLeavesTheModelExactlyAsBefore)
     EXPECT_TRUE(m_recorded.isEmpty());
     EXPECT_FALSE(m_app->commandStack().canUndo());
     EXPECT_EQ(m_states, (std::vector<int>{0, 2}));
+}
+
+// A project saved while a support job runs (the window's close question) neither stops at the
+// job's cancel nor takes that cancel back.
+TEST_F(SupportAppTest, SavingWhileAJobRunsKeepsTheJobsCancel)
+{
+    QSemaphore pressed;
+    QSemaphore saved;
+    std::atomic<bool> first{true};
+    QThread *const uiThread = QThread::currentThread();
+    m_app->setProgressCallback([&](int, const QString &, bool) {
+        if (QThread::currentThread() == uiThread || !first.exchange(false))
+            return;
+        m_app->setCancel(true);
+        pressed.release();
+        saved.acquire();
+    });
+    QSignalSpy finished(&support(), &CSupportApp::jobFinished);
+    ASSERT_TRUE(support().generate());
+    ASSERT_TRUE(pressed.tryAcquire(1, 30000));
+    QString error;
+    const QString path = m_root.filePath(QStringLiteral("during.vxpj"));
+    EXPECT_TRUE(m_app->onSerialScene(path, &error)) << error.toStdString();
+    EXPECT_TRUE(QFileInfo(path).size() > 0);
+    saved.release();
+    support().waitForJob();
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_EQ(finished.at(0).at(1).toString(), QStringLiteral("Canceled"));
+    EXPECT_FLOAT_EQ(lowestZ(), 0.0f);
 }
 
 TEST_F(SupportAppTest, RunawayParametersAreRefusedWithTheReasonAndChangeNothing)
