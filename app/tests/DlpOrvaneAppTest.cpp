@@ -168,6 +168,13 @@ TEST_F(AppTest, PrintAndExportAreRefusedWithTheirMessages)
     release = true;
 }
 
+TEST_F(AppTest, DeviceErrorIsShownWithItsNumber)
+{
+    auto app = makeApp();
+    app->sendError(12);
+    EXPECT_EQ(warnings, QStringList{"Tip/send error:12"});
+}
+
 TEST_F(AppTest, CopiesAreNumberedLaidOutAndPlacedLeftOfTheScene)
 {
     auto app = makeApp();

@@ -12,6 +12,10 @@
         <translation>Running</translation>
     </message>
     <message>
+        <source>send error:</source>
+        <translation>send error:</translation>
+    </message>
+    <message>
         <source>NoModel</source>
         <translation>No model file for printing</translation>
     </message>

@@ -12,6 +12,10 @@
         <translation>正在运行</translation>
     </message>
     <message>
+        <source>send error:</source>
+        <translation>发送错误：</translation>
+    </message>
+    <message>
         <source>NoModel</source>
         <translation>没有可打印的模型文件</translation>
     </message>
