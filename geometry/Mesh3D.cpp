@@ -103,7 +103,7 @@ std::size_t placedTriangleCount(const Mesh3D &mesh)
 void Mesh3D::transform(const Matrix4f &matrix)
 {
     transformGeometry(matrix);
-    notifyChanged();
+    notifyTransformed(matrix);
 }
 
 void Mesh3D::transformGeometry(const Matrix4f &matrix)
@@ -206,7 +206,19 @@ std::shared_ptr<Mesh3D> Mesh3D::clone() const
 void Mesh3D::notifyChanged() const
 {
     if (m_changed)
-        m_changed();
+        m_changed(nullptr);
+}
+
+void Mesh3D::notifyTransformed(const Matrix4f &matrix) const
+{
+    if (!m_changed)
+        return;
+    if (!isPureTranslation(matrix)) {
+        m_changed(nullptr);
+        return;
+    }
+    const Vec3f moved{matrix[12], matrix[13], matrix[14]};
+    m_changed(&moved);
 }
 
 void Mesh3D::recomputeBounds()

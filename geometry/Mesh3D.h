@@ -18,7 +18,10 @@ struct SlcModel;
 class Mesh3D : public Object3D
 {
   public:
-    using ChangedCallback = std::function<void()>;
+    // Called after every change. `moved` is set when the change only moved every vertex by that
+    // vector (a pure translation), so a copy of the old geometry can be drawn moved instead of
+    // being written again; null for any other change.
+    using ChangedCallback = std::function<void(const Vec3f *moved)>;
 
     Mesh3D() = default;
     // Copies the object fields and all geometry; the changed callback is not copied.
@@ -27,7 +30,8 @@ class Mesh3D : public Object3D
     ~Mesh3D() override;
 
     // Applies the column-major matrix in place: vertices by M*(p,1), face normals by M*(n,0)
-    // (not renormalised), then recomputes the box and calls the changed callback.
+    // (not renormalised), then recomputes the box and calls the changed callback (as a move for
+    // a pure translation).
     // The centroid is not recomputed.
     virtual void transform(const Matrix4f &matrix);
 
@@ -69,6 +73,9 @@ class Mesh3D : public Object3D
     void setChangedCallback(ChangedCallback callback) { m_changed = std::move(callback); }
     // Calls the changed callback when one is set.
     void notifyChanged() const;
+    // Calls it for a change made by transforming with `matrix`: as a move when the matrix only
+    // translates, otherwise as any change.
+    void notifyTransformed(const Matrix4f &matrix) const;
 
     const std::shared_ptr<MeshGroupRecord> &sharedOwner() const { return m_sharedOwner; }
     void setSharedOwner(std::shared_ptr<MeshGroupRecord> owner)

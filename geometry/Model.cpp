@@ -22,7 +22,7 @@ void Model::transform(const Matrix4f &matrix)
     for (const auto &part : m_manualSupports.parts)
         if (part)
             part->transform(matrix);
-    notifyChanged();
+    notifyTransformed(matrix);
 }
 
 std::shared_ptr<Mesh3D> Model::clone() const

@@ -117,13 +117,19 @@ void OpenGLModel::draw(CContext &context)
         return;
     updateProxy();
     if (context.reducedDetail && m_proxyVertexCount > 0) {
-        drawLitTriangles(context, m_proxyBuffer, 0, m_proxyVertexCount);
+        drawLitTriangles(context, m_proxyBuffer, 0, m_proxyVertexCount,
+                         movedSinceUpload() - m_proxyMovedAt);
         m_lastDrawnFaces = static_cast<std::size_t>(m_proxyVertexCount / 3);
         m_lastDrawUsedProxy = true;
         return;
     }
     drawLitTriangles(context, 0, m_triangleVertexCount);
     m_lastDrawnFaces = static_cast<std::size_t>(m_triangleVertexCount / 3);
+}
+
+bool OpenGLModel::followsMoves() const
+{
+    return !isContour() && OpenGLObject::followsMoves();
 }
 
 bool OpenGLModel::isBuildingProxy() const
@@ -159,6 +165,7 @@ void OpenGLModel::updateProxy()
     if (m_builtTarget == 0 && m_proxyTarget > 0 && faceCount > m_proxyTarget) {
         // Copies taken here, on the GUI thread, where the mesh is changed.
         m_builtTarget = m_proxyTarget;
+        m_proxyMovedAt = movedSinceUpload();
         auto job = std::make_shared<ProxyJob>();
         auto input = std::make_shared<ProxyInput>(ProxyInput{m_mesh->vertices(), m_mesh->faces()});
         const std::size_t target = m_proxyTarget;

@@ -26,8 +26,9 @@ class OpenGLModel : public OpenGLObject
     // Level of detail (triangle meshes only). With a target set (the frame sets it when the view
     // holds many faces), the drawable builds a clustered stand-in of about that many faces on a
     // worker thread, from a copy of the geometry taken at the next draw; the stand-in is drawn
-    // instead of the full mesh while the context asks for reduced detail. A change of the mesh,
-    // or of the target by more than half, drops it (and a new one is built); target 0 drops it.
+    // instead of the full mesh while the context asks for reduced detail. A change of the mesh
+    // other than a move, or of the target by more than half, drops it (and a new one is built);
+    // target 0 drops it.
     void setProxyTarget(std::size_t faces) { m_proxyTarget = faces; }
     std::size_t proxyTarget() const { return m_proxyTarget; }
     // Faces of the stand-in, 0 while there is none (not asked for, building or dropped).
@@ -47,6 +48,10 @@ class OpenGLModel : public OpenGLObject
     std::uint64_t ownerId() const { return m_ownerId; }
     void setOwnerId(std::uint64_t id) { m_ownerId = id; }
 
+  protected:
+    // Contour models upload again after a move.
+    bool followsMoves() const override;
+
   private:
     struct ProxyJob;
     void uploadContours();
@@ -62,6 +67,9 @@ class OpenGLModel : public OpenGLObject
     std::shared_ptr<ProxyJob> m_proxyJob;
     std::size_t m_proxyTarget = 0;
     std::size_t m_builtTarget = 0; // target of the stand-in built or being built, 0: none
+    // The move since the upload when the stand-in's copy of the geometry was taken: the stand-in
+    // lies (movedSinceUpload() - this) behind the mesh.
+    Vec3f m_proxyMovedAt{0.0f, 0.0f, 0.0f};
     int m_proxyBuildCount = 0;
     std::size_t m_lastDrawnFaces = 0;
     bool m_lastDrawUsedProxy = false;

@@ -158,10 +158,14 @@ void OpenGLObject::hookMesh()
     // The hook holds only a weak link: a mesh outliving this drawable must not call into it.
     m_self = std::make_shared<OpenGLObject *>(this);
     std::weak_ptr<OpenGLObject *> weak = m_self;
-    m_mesh->setChangedCallback([weak]() {
+    m_mesh->setChangedCallback([weak](const Vec3f *moved) {
         if (auto self = weak.lock()) {
-            (*self)->m_modelMatrix = identityMatrix();
-            (*self)->m_stale = true;
+            OpenGLObject *drawable = *self;
+            drawable->m_modelMatrix = identityMatrix();
+            if (moved && drawable->followsMoves())
+                drawable->m_movedSinceUpload = drawable->m_movedSinceUpload + *moved;
+            else
+                drawable->m_stale = true;
         }
     });
 }
@@ -283,6 +287,7 @@ void OpenGLObject::uploadTriangles()
     if (!m_gl || m_vertexBuffer == 0)
         return;
     ++m_uploadCount;
+    m_movedSinceUpload = {0.0f, 0.0f, 0.0f};
     m_uploadedBytes = writeTriangles(*m_gl, m_vertexBuffer, m_mesh.get());
     m_triangleVertexCount = static_cast<GLsizei>(m_uploadedBytes / 24);
 }
@@ -321,12 +326,18 @@ void OpenGLObject::useShapeBuffer(const std::shared_ptr<const Mesh3D> &shape)
     m_triangleVertexCount = m_shapeBuffer->vertexCount;
 }
 
-void OpenGLObject::drawLitTriangles(CContext &ctx, GLint first, GLsizei count)
+bool OpenGLObject::followsMoves() const
 {
-    drawLitTriangles(ctx, drawnBuffer(), first, count);
+    return m_vertexBuffer != 0 && !m_shapeBuffer && !m_stale.load();
 }
 
-void OpenGLObject::drawLitTriangles(CContext &ctx, GLuint buffer, GLint first, GLsizei count)
+void OpenGLObject::drawLitTriangles(CContext &ctx, GLint first, GLsizei count)
+{
+    drawLitTriangles(ctx, drawnBuffer(), first, count, m_movedSinceUpload);
+}
+
+void OpenGLObject::drawLitTriangles(CContext &ctx, GLuint buffer, GLint first, GLsizei count,
+                                    const Vec3f &moved)
 {
     COrvaneProgramModel &p = ctx.modelProgram;
     if (!p.isLinked() || count <= 0 || buffer == 0 || p.position < 0)
@@ -334,6 +345,8 @@ void OpenGLObject::drawLitTriangles(CContext &ctx, GLuint buffer, GLint first, G
     // A shared shape is drawn placed at its marker. A move leaves the normals as they are; a
     // rod's turn and stretch takes them through the inverse transpose of the placement.
     Matrix4f model = m_modelMatrix;
+    if (moved.x != 0.0f || moved.y != 0.0f || moved.z != 0.0f)
+        model = multiply(m_modelMatrix, translationMatrix(moved.x, moved.y, moved.z));
     Matrix4f normals = identityMatrix();
     if (m_shapeBuffer && buffer == m_shapeBuffer->name) {
         const Matrix4f place = m_mesh->shapePlacement();

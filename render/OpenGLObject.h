@@ -23,10 +23,13 @@ class COpenGL;
 //
 // Geometry is uploaded once per change: initGL() hooks the mesh's changed callback, which marks
 // the buffer stale (and resets the model matrix, since the change already moved the vertices);
-// the next draw re-uploads it. A marker sharing its shape (Mesh3D::sharedShape()) has no buffer
-// of its own: one buffer per shape and context serves every marker of that shape, drawn moved
-// by the marker's offset. Uploading at draw time keeps every GL call inside a frame, where
-// the widget's context is current, whichever code transformed the mesh.
+// the next draw re-uploads it. A change that only moved the mesh (a drag, a lift, a layout) is
+// not uploaded: the buffer keeps the old positions and is drawn moved by the sum of the moves
+// since it was written, so a million-face model moves without rewriting 72 MB. A marker sharing its
+// shape (Mesh3D::sharedShape()) has no buffer of its own: one buffer per shape and context serves
+// every marker of that shape, drawn moved by the marker's offset. Uploading at draw time keeps
+// every GL call inside a frame, where the widget's context is current, whichever code transformed
+// the mesh.
 //
 // GUI thread only. Lives from initGL() to releaseGL() or destruction.
 class OpenGLObject
@@ -66,8 +69,10 @@ class OpenGLObject
     bool isStale() const { return m_stale.load(); }
     // Bytes currently held by the vertex buffer (none for a marker drawing a shared shape).
     std::size_t uploadedBytes() const { return m_uploadedBytes; }
-    // Number of uploads so far (one at initGL, one per mesh change).
+    // Number of uploads so far (one at initGL, one per mesh change that was not only a move).
     int uploadCount() const { return m_uploadCount; }
+    // What the mesh moved since its buffer was written: the buffer is drawn moved by it.
+    const Vec3f &movedSinceUpload() const { return m_movedSinceUpload; }
 
     // Deletes the buffers that were given up while their context was not current, for the
     // context current now; names of contexts that no longer exist are forgotten.
@@ -83,8 +88,13 @@ class OpenGLObject
     // Lit triangles from the vertex buffer (layout: position, face normal; 24-byte stride)
     // with the model program, which the caller has bound.
     void drawLitTriangles(Orvane3Ds::CContext &context, GLint first, GLsizei count);
-    // The same from another buffer of that layout.
-    void drawLitTriangles(Orvane3Ds::CContext &context, GLuint buffer, GLint first, GLsizei count);
+    // The same from another buffer of that layout, whose positions lie `moved` behind the mesh's
+    // current ones.
+    void drawLitTriangles(Orvane3Ds::CContext &context, GLuint buffer, GLint first, GLsizei count,
+                          const Vec3f &moved);
+    // True when a move of the mesh can be drawn by moving the buffer: triangles in a buffer of
+    // this drawable's own. Other drawables upload again.
+    virtual bool followsMoves() const;
     // Deletes a buffer of this drawable now when its context is current, otherwise at the next
     // frame drawn in that context; sets the name to 0.
     void giveUpBuffer(GLuint &name);
@@ -104,6 +114,7 @@ class OpenGLObject
     std::size_t m_uploadedBytes = 0;
     int m_uploadCount = 0;
     std::atomic<bool> m_stale{false};
+    Vec3f m_movedSinceUpload{0.0f, 0.0f, 0.0f};
     QPointer<QObject> m_glContext; // the context the buffers were created in
 
   private:

@@ -1,4 +1,5 @@
 #include "geometry/Mesh3D.h"
+#include "geometry/DModelPacker.h"
 #include "geometry/Model.h"
 
 #include "MeshTestUtil.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 TEST(Object3DTest, NameCarriesCopyNumber)
 {
@@ -97,9 +99,17 @@ TEST(Mesh3DTest, TranslationMovesBoxNotNormalsOrCentroid)
     const auto normals = box.faceNormals();
     const Point3f centroid = box.centroid();
     int calls = 0;
-    box.setChangedCallback([&calls] { ++calls; });
+    std::vector<bool> reportedAsMove;
+    Vec3f moved{0, 0, 0};
+    box.setChangedCallback([&](const Vec3f *by) {
+        ++calls;
+        reportedAsMove.push_back(by != nullptr);
+        if (by)
+            moved = *by;
+    });
 
     box.transform(translationMatrix(0, 0, -5));
+    EXPECT_EQ(moved, (Vec3f{0, 0, -5})) << "a translation is told as a move, by its vector";
 
     EXPECT_EQ(box.boundingBox().min, (Vec3f{0, 0, -5}));
     EXPECT_EQ(box.boundingBox().max, (Vec3f{2, 2, 5}));
@@ -109,6 +119,11 @@ TEST(Mesh3DTest, TranslationMovesBoxNotNormalsOrCentroid)
     ASSERT_EQ(box.boxOutline().size(), 24u);
     for (const Point3f &p : box.boxOutline())
         EXPECT_TRUE(p.z == -5.0f || p.z == 5.0f);
+
+    box.transform(rotationAboutZ(0.5f));
+    box.notifyChanged();
+    EXPECT_EQ(reportedAsMove, (std::vector<bool>{true, false, false}))
+        << "a turn and any other change are not moves";
 }
 
 TEST(Mesh3DTest, ScaleTransformsNormalsWithoutRenormalising)

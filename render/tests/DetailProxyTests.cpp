@@ -165,7 +165,7 @@ TEST_F(DetailProxy, snapshotsAlwaysDrawTheFullMesh)
     EXPECT_EQ(moving, atRest);
 }
 
-TEST_F(DetailProxy, aGeometryChangeDropsTheStandInAndBuildsANewOne)
+TEST_F(DetailProxy, aMoveKeepsTheStandInAndDrawsItMoved)
 {
     buildProxy();
     ASSERT_EQ(drawable().proxyBuildCount(), 1);
@@ -174,6 +174,25 @@ TEST_F(DetailProxy, aGeometryChangeDropsTheStandInAndBuildsANewOne)
     const QColor background = gl.pixel(newCentre.x(), newCentre.y());
 
     sphere->transform(translationMatrix(60.0f, 0.0f, 0.0f));
+    gl.frame().noteViewMoving();
+    gl.render();
+    EXPECT_TRUE(drawable().lastDrawUsedProxy());
+    EXPECT_EQ(drawable().proxyBuildCount(), 1) << "nothing is built again for a move";
+    EXPECT_NE(gl.pixel(newCentre.x(), newCentre.y()), background);
+    EXPECT_EQ(gl.pixel(oldCentre.x(), oldCentre.y()), background);
+}
+
+TEST_F(DetailProxy, aGeometryChangeDropsTheStandInAndBuildsANewOne)
+{
+    buildProxy();
+    ASSERT_EQ(drawable().proxyBuildCount(), 1);
+    // Half the size: z' = z / 2 + 10 takes the sphere from z 30..90 to 25..55.
+    const QPoint centre = gl.project({0.0f, 0.0f, 40.0f});
+    const QPoint shrunkAway = gl.project({0.0f, 0.0f, 80.0f});
+    const QPoint aside = gl.project({60.0f, 0.0f, 60.0f});
+    const QColor background = gl.pixel(aside.x(), aside.y());
+
+    sphere->transform({0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 10.0f, 1});
     gl.frame().noteViewMoving();
     gl.render();
     // The old stand-in is gone at once; the full mesh stands in until the new one is ready.
@@ -185,8 +204,8 @@ TEST_F(DetailProxy, aGeometryChangeDropsTheStandInAndBuildsANewOne)
     gl.render();
     EXPECT_EQ(drawable().proxyBuildCount(), 2);
     EXPECT_TRUE(drawable().lastDrawUsedProxy());
-    EXPECT_NE(gl.pixel(newCentre.x(), newCentre.y()), background);
-    EXPECT_EQ(gl.pixel(oldCentre.x(), oldCentre.y()), background);
+    EXPECT_NE(gl.pixel(centre.x(), centre.y()), background);
+    EXPECT_EQ(gl.pixel(shrunkAway.x(), shrunkAway.y()), background);
 }
 
 TEST_F(DetailProxy, meshesUnderTheThresholdNeverGetAStandIn)

@@ -2,6 +2,7 @@
 
 #include "render/CContext.h"
 #include "render/COrvaneFrame.h"
+#include "render/GlMath.h"
 #include "render/OpenGLModel.h"
 
 #include "geometry/SlcModel.h"
@@ -122,16 +123,30 @@ TEST_F(DrawPass, geometryIsUploadedOncePerChange)
     gl.render();
     EXPECT_EQ(drawable->uploadCount(), 1);
 
+    // A move is drawn by moving the buffer: nothing is written again.
     box->transform(translationMatrix(0.0f, 0.0f, -30.0f));
-    EXPECT_TRUE(drawable->isStale());
+    EXPECT_FALSE(drawable->isStale());
     gl.render();
-    gl.render();
-    EXPECT_EQ(drawable->uploadCount(), 2);
+    EXPECT_EQ(drawable->uploadCount(), 1);
+    EXPECT_EQ(drawable->movedSinceUpload(), (Vec3f{0.0f, 0.0f, -30.0f}));
     // The moved block is drawn where it now is.
     gl.scene().clearSelection();
     gl.render();
     const QPoint p = gl.project({0.0f, 10.0f, 30.0f});
     EXPECT_TRUE(near(gl.pixel(p.x(), p.y()), litChannel(0), litChannel(1), litChannel(0)));
+
+    // Any other change (here a turn, then the move back) is uploaded once, after which the
+    // buffer holds the current positions.
+    const Point3f c = box->boundingBox().center();
+    box->transform(multiply(translationMatrix(c.x, c.y, c.z),
+                            multiply(rotationMatrix({0.0f, 0.0f, 1.0f}, 3.14159265f),
+                                     translationMatrix(-c.x, -c.y, -c.z))));
+    EXPECT_TRUE(drawable->isStale());
+    box->transform(translationMatrix(0.0f, 0.0f, 30.0f));
+    gl.render();
+    gl.render();
+    EXPECT_EQ(drawable->uploadCount(), 2);
+    EXPECT_EQ(drawable->movedSinceUpload(), (Vec3f{0.0f, 0.0f, 0.0f}));
 }
 
 TEST_F(DrawPass, removedModelsAreNoLongerDrawn)

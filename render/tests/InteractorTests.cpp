@@ -283,7 +283,7 @@ TEST_F(EditView, aModelWithSupportsKeepsItsHeightWhenMoved)
     EXPECT_NEAR(support->parts.front()->boundingBox().min.z, 0.0f, 1e-5);
 }
 
-TEST_F(EditView, draggingALargeModelDrawsItsStandInAndUploadsTheMeshOnceAtTheEnd)
+TEST_F(EditView, draggingALargeModelDrawsItsStandInAndUploadsNothing)
 {
     frame().context()->proxyThreshold = 1000;
     frame().context()->proxyFaces = 300;
@@ -315,11 +315,25 @@ TEST_F(EditView, draggingALargeModelDrawsItsStandInAndUploadsTheMeshOnceAtTheEnd
         EXPECT_EQ(drawable->uploadCount(), uploads) << "no upload while dragging";
     }
     EXPECT_TRUE(standIn) << "the stand-in is drawn while the model moves";
+    const int builds = drawable->proxyBuildCount();
     mouse(QEvent::MouseButtonRelease, from + QPoint(48, 0), Qt::LeftButton, Qt::NoButton);
     m_box->grabFramebuffer();
     m_box->grabFramebuffer();
-    EXPECT_EQ(drawable->uploadCount(), uploads + 1) << "one upload of the moved mesh";
+    EXPECT_EQ(drawable->uploadCount(), uploads) << "the moved mesh is drawn by moving its buffer";
+    EXPECT_NE(drawable->movedSinceUpload(), (Vec3f{0.0f, 0.0f, 0.0f}));
     EXPECT_FALSE(drawable->lastDrawUsedProxy()) << "full detail once the drag ended";
+    EXPECT_EQ(drawable->proxyBuildCount(), builds) << "the stand-in survives a move";
+    // The moved buffer is drawn where a fresh upload of the moved mesh is drawn.
+    const QImage moved = m_box->grabFramebuffer();
+    model->notifyChanged();
+    const QImage fresh = m_box->grabFramebuffer();
+    EXPECT_EQ(drawable->uploadCount(), uploads + 1);
+    ASSERT_EQ(moved.size(), fresh.size());
+    int differing = 0;
+    for (int y = 0; y < moved.height(); ++y)
+        for (int x = 0; x < moved.width(); ++x)
+            differing += moved.pixel(x, y) != fresh.pixel(x, y) ? 1 : 0;
+    EXPECT_LE(differing, moved.width() / 10) << "at most a few edge pixels round differently";
 }
 
 // ---- rotate tool -------------------------------------------------------------------------
