@@ -115,7 +115,7 @@ DlpDeviceInfoUI::DlpDeviceInfoUI(NetworkApp *network, QWidget *parent)
     layout->addWidget(m_progressText);
     m_warning = new QLabel(this);
     m_warning->setObjectName(QStringLiteral("lbWarning"));
-    m_warning->setStyleSheet(QStringLiteral("color:red;font-size:20px;"));
+    m_warning->setStyleSheet(QStringLiteral("color:red;font-size:14px;"));
     m_warning->setWordWrap(true);
     layout->addWidget(m_warning);
     layout->addStretch();

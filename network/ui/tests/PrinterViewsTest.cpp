@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGraphicsView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -468,6 +469,11 @@ TEST_P(PrinterTabScreenshot, ofThreePrintersOnePrinting)
         waitUntil([&] { return scene()->card("LAB-2")->progressBar()->value() > 0; }, 8000));
     scene()->card("LAB-3")->querySelection();
     waitUntil([&] { return !scene()->card("LAB-3")->isWaiting(); });
+    // The holder's message is read whole on the card, not cut off at its edges.
+    const QLabel *held = scene()->card("LAB-3")->findChild<QLabel *>(QStringLiteral("lbWarning"));
+    ASSERT_TRUE(held);
+    EXPECT_FALSE(held->text().isEmpty());
+    EXPECT_LE(held->heightForWidth(held->width()), held->height()) << qPrintable(held->text());
     scene()->item("LAB-2")->zoomIn();
     QTest::qWait(300);
     const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath("screenshots");
