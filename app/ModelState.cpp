@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <unordered_set>
 
@@ -53,6 +54,28 @@ bool ModelState::Geometry::restore(Mesh3D &mesh) const
     mesh.vertices() = vertices;
     mesh.faceNormals() = normals;
     mesh.recomputeBounds();
+    return true;
+}
+
+bool ModelState::Geometry::isMoveOf(const Mesh3D &mesh, Vec3f *moved) const
+{
+    const std::vector<Point3f> &now = mesh.vertices();
+    // Normals compared by value: a move may turn a zero component's sign, which draws the same.
+    if (now.size() != vertices.size() || vertices.empty() || mesh.faceNormals() != normals)
+        return false;
+    const Vec3f d = vertices[0] - now[0];
+    if (!std::isfinite(d.x) || !std::isfinite(d.y) || !std::isfinite(d.z))
+        return false;
+    // A micrometre: far below a pixel, and above the rounding of a move and its way back.
+    constexpr float kTolerance = 1e-3f;
+    for (std::size_t i = 0; i < now.size(); ++i) {
+        const Vec3f off = vertices[i] - (now[i] + d);
+        // Written so that a NaN fails the test.
+        if (!(std::fabs(off.x) <= kTolerance && std::fabs(off.y) <= kTolerance &&
+              std::fabs(off.z) <= kTolerance))
+            return false;
+    }
+    *moved = d;
     return true;
 }
 
@@ -174,8 +197,18 @@ void ModelState::restore(Model &model, DScene &scene, const std::shared_ptr<Mode
     model.layoutHistory() = m_layoutHistory;
     model.setModelMatrix(m_modelMatrix);
     model.setCentroid(m_centroid);
-    if (!m_mesh.matches(model) && m_mesh.restore(model))
-        model.notifyChanged();
+    if (!m_mesh.matches(model)) {
+        // Undoing a move is told as a move, so the view moves the model's buffer instead of
+        // writing a million faces again.
+        Vec3f moved{0.0f, 0.0f, 0.0f};
+        const bool onlyMoved = m_mesh.isMoveOf(model, &moved);
+        if (m_mesh.restore(model)) {
+            if (onlyMoved)
+                model.notifyTransformed(translationMatrix(moved.x, moved.y, moved.z));
+            else
+                model.notifyChanged();
+        }
+    }
 }
 
 void ModelState::restoreManualParts(Model &model, DScene &scene) const

@@ -44,6 +44,9 @@ class ModelState
         void capture(const Mesh3D &mesh);
         // Writes back (vertices, normals, bounds); false when the array sizes no longer fit.
         bool restore(Mesh3D &mesh) const;
+        // True when writing back only moves the mesh: the same normals, and every vertex the
+        // mesh's own plus one common vector (`moved`) to within a micrometre.
+        bool isMoveOf(const Mesh3D &mesh, Vec3f *moved) const;
         bool matches(const Mesh3D &mesh) const;
     };
     struct OverhangState {

@@ -324,16 +324,27 @@ TEST_F(EditView, draggingALargeModelDrawsItsStandInAndUploadsNothing)
     EXPECT_FALSE(drawable->lastDrawUsedProxy()) << "full detail once the drag ended";
     EXPECT_EQ(drawable->proxyBuildCount(), builds) << "the stand-in survives a move";
     // The moved buffer is drawn where a fresh upload of the moved mesh is drawn.
-    const QImage moved = m_box->grabFramebuffer();
-    model->notifyChanged();
-    const QImage fresh = m_box->grabFramebuffer();
+    auto drawnLikeAFreshUpload = [&] {
+        const QImage moved = m_box->grabFramebuffer();
+        model->notifyChanged();
+        const QImage fresh = m_box->grabFramebuffer();
+        if (moved.size() != fresh.size())
+            return false;
+        int differing = 0;
+        for (int y = 0; y < moved.height(); ++y)
+            for (int x = 0; x < moved.width(); ++x)
+                differing += moved.pixel(x, y) != fresh.pixel(x, y) ? 1 : 0;
+        return differing <= moved.width() / 10; // a few edge pixels may round differently
+    };
+    EXPECT_TRUE(drawnLikeAFreshUpload());
     EXPECT_EQ(drawable->uploadCount(), uploads + 1);
-    ASSERT_EQ(moved.size(), fresh.size());
-    int differing = 0;
-    for (int y = 0; y < moved.height(); ++y)
-        for (int x = 0; x < moved.width(); ++x)
-            differing += moved.pixel(x, y) != fresh.pixel(x, y) ? 1 : 0;
-    EXPECT_LE(differing, moved.width() / 10) << "at most a few edge pixels round differently";
+
+    // Undo puts the stored vertices back; that too is only a move for the view.
+    ASSERT_TRUE(m_app.undoCommand());
+    m_box->grabFramebuffer();
+    EXPECT_EQ(drawable->uploadCount(), uploads + 1) << "undoing the move uploads nothing";
+    EXPECT_NE(drawable->movedSinceUpload(), (Vec3f{0.0f, 0.0f, 0.0f}));
+    EXPECT_TRUE(drawnLikeAFreshUpload());
 }
 
 // ---- rotate tool -------------------------------------------------------------------------
