@@ -31,11 +31,14 @@ void GLBox::initializeGL()
     if (!m_app)
         return;
     QPointer<GLBox> self(this);
+    // A frame is asked for, not drawn at once: the changes of one event (a support job's end
+    // adds the supports, then reports, then re-enables the panel) make one frame, not one each,
+    // which on a million faces is the difference between one stall and several in a row.
     m_app->setRepaintCallback([self]() {
         if (!self)
             return;
         self->setFocus(Qt::OtherFocusReason);
-        self->repaint();
+        self->update();
     });
     std::printf("start initializeGL.\n");
     std::fflush(stdout);
