@@ -1,5 +1,7 @@
 #include "ui/CDlpMainWindow.h"
 
+#include "app/AutoSave.h"
+
 #include "io/DIoVXPJ.h"
 
 #include "app/CDlpApplicationContext.h"
@@ -190,6 +192,42 @@ CDlpMainWindow::CDlpMainWindow(const QStringList &arguments, QWidget *parent,
         openStartupFile(files.first());
     }
     onchangeLanguage();
+
+    // A copy of the scene is kept while the window runs. Copies left by a session that ended
+    // without closing (a crash, a killed process) are looked for before this session's starts.
+    const QString autoSaveFolder = QDir(m_app.userDir()).filePath(QStringLiteral("autosave"));
+    const QStringList leftBehind = AutoSave::leftBehind(autoSaveFolder);
+    m_autoSave = std::make_unique<AutoSave>(m_app, autoSaveFolder);
+    m_autoSave->start(AutoSave::configuredInterval());
+    if (!leftBehind.isEmpty()) {
+        QTimer::singleShot(0, this, [this, leftBehind] { offerRecovery(leftBehind); });
+    }
+}
+
+void CDlpMainWindow::offerRecovery(const QStringList &copies)
+{
+    const QString when =
+        QFileInfo(copies.first()).lastModified().toString(QStringLiteral("yyyy-MM-dd hh:mm"));
+    QMessageBox box(QMessageBox::Question, tr("Tip"), tr("recoverScene?").arg(when),
+                    QMessageBox::NoButton, this);
+    box.setObjectName(QStringLiteral("recoverQuestion"));
+    QPushButton *yes = box.addButton(tr("yes"), QMessageBox::YesRole);
+    QPushButton *no = box.addButton(tr("no"), QMessageBox::NoRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(no);
+    box.exec();
+    // Set aside rather than deleted, whatever the answer: a wrong click loses nothing.
+    QString newest;
+    for (const QString &copy : copies) {
+        const QString aside = AutoSave::setAside(copy);
+        if (copy == copies.first()) {
+            newest = aside;
+        }
+    }
+    if (box.clickedButton() == yes && !newest.isEmpty()) {
+        qDebug().noquote() << "opening the kept copy" << QFileInfo(newest).fileName();
+        openStartupFile(newest);
+    }
 }
 
 void CDlpMainWindow::tellStartupNote(const QString &note)
@@ -302,6 +340,10 @@ void CDlpMainWindow::onchangeLanguage()
 
 void CDlpMainWindow::endJobs()
 {
+    // The window closes as the user asked: the kept copy is not needed any more.
+    if (m_autoSave) {
+        m_autoSave->finish();
+    }
     // A load still running waits for this thread to take its models; it is cancelled and
     // served until it has ended, and an export or print run stops at its next layer. Otherwise
     // the program would wait for them after its event loop has ended.

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class AutoSave;
 class DlpClipZWidget;
 class DlpGlCamareWidget;
 class DlpMainWindow;
@@ -57,11 +58,16 @@ class CDlpMainWindow : public CBaseWindow
   private:
     void onAppEvent(Orvane3Ds::EAppEvent event, const QString &text);
     void tellStartupNote(const QString &note);
+    // Asks whether to open the newest copy a session left behind without closing; every such
+    // copy is set aside either way.
+    void offerRecovery(const QStringList &copies);
     // Cancels the jobs still running and waits for them, before the program ends.
     void endJobs();
 
     // First member: everything else of the window uses it.
     DlpOrvaneApp m_app;
+    // Ends (removing its copy) before the application object goes.
+    std::unique_ptr<AutoSave> m_autoSave;
     std::unique_ptr<Orvane3Ds::DRenderHost> m_host;
     // What the view calls: forwards to m_host, and to nothing once the host is gone.
     std::unique_ptr<Orvane3Ds::IGlApplication> m_viewEntry;

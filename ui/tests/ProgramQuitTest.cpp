@@ -7,9 +7,11 @@
 #include "testsupport/TestFiles.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -86,6 +88,8 @@ class ProgramQuit : public ::testing::Test
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QStringLiteral("LIBGL_ALWAYS_SOFTWARE"), QStringLiteral("1"));
         env.insert(QStringLiteral("RESINOR_DISCOVERY_TARGET"), QStringLiteral("127.0.0.1"));
+        for (auto it = m_extraEnvironment.cbegin(); it != m_extraEnvironment.cend(); ++it)
+            env.insert(it.key(), it.value());
         // Qt's own file dialog, whatever desktop the machine has.
         env.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));
         env.remove(QStringLiteral("QT_QPA_PLATFORMTHEME"));
@@ -170,7 +174,18 @@ class ProgramQuit : public ::testing::Test
         return path;
     }
 
+    // Files below the test's home folder whose names match `pattern`.
+    QStringList filesNamed(const QString &pattern) const
+    {
+        QStringList found;
+        QDirIterator it(m_home.path(), {pattern}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found << it.next();
+        return found;
+    }
+
     XWindowDriver m_x;
+    QMap<QString, QString> m_extraEnvironment;
     QTemporaryDir m_home;
     QString m_config;
     QString m_log;
@@ -259,6 +274,66 @@ TEST_F(ProgramQuit, answeringYesSavesTheProjectAndEnds)
                          << qPrintable(shown);
     EXPECT_TRUE(QFileInfo(m_saveFolder + QStringLiteral("/saved.vxpj")).size() > 0);
 }
+
+// A session that is killed leaves its copy of the scene behind; the next start offers it. Yes
+// opens it, No does not; either way the copy is set aside, not deleted.
+struct RecoveryAnswer {
+    const char *name;
+    unsigned long key;
+    bool opens;
+};
+
+class ProgramRecovery : public ProgramQuit, public ::testing::WithParamInterface<RecoveryAnswer>
+{
+};
+
+TEST_P(ProgramRecovery, theSceneOfAKilledSessionIsOfferedAtTheNextStart)
+{
+    const RecoveryAnswer &answer = GetParam();
+    m_extraEnvironment.insert(QStringLiteral("RESINOR_AUTOSAVE_SECONDS"), QStringLiteral("1"));
+    start({writeBox()});
+    ASSERT_NE(mainWindow(), 0u) << "the main window was not shown";
+    ASSERT_TRUE(waitForLoaded()) << qPrintable(readAll(m_log));
+    ASSERT_TRUE(
+        waitFor([&] { return !filesNamed(QStringLiteral("autosave-*.vxpj")).isEmpty(); }, 15000))
+        << "no copy of the scene was kept";
+    // Give the pool thread time to finish writing: a copy is only ever replaced whole.
+    QThread::msleep(500);
+    m_process.kill();
+    ASSERT_TRUE(m_process.waitForFinished(5000));
+
+    // The next session's log is read on its own.
+    ASSERT_TRUE(QFile::rename(m_log, m_log + QStringLiteral(".first")));
+    start({});
+    const XWindowDriver::Window question = dialog();
+    ASSERT_NE(question.id, 0u) << "the kept scene was not offered";
+    EXPECT_EQ(question.title, QStringLiteral("Tip"));
+    ASSERT_TRUE(m_x.sendKey(question.id, answer.key));
+    ASSERT_TRUE(waitForDialogGone(question.id));
+    if (answer.opens) {
+        ASSERT_TRUE(waitForLoaded()) << qPrintable(readAll(m_log));
+    }
+    const XWindowDriver::WindowId window = mainWindow();
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(m_x.requestClose(window));
+    if (answer.opens) {
+        // The box is back: closing asks about saving it.
+        const XWindowDriver::Window close = dialog();
+        ASSERT_NE(close.id, 0u) << "no close question: the scene did not come back";
+        ASSERT_TRUE(m_x.sendKey(close.id, XK_n));
+    }
+    EXPECT_EQ(exitWithin(5000), 0);
+    EXPECT_TRUE(filesNamed(QStringLiteral("autosave-*")).isEmpty())
+        << qPrintable(filesNamed(QStringLiteral("autosave-*")).join(' '));
+    EXPECT_EQ(filesNamed(QStringLiteral("recovered-*.vxpj")).size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(CDlpMainWindow, ProgramRecovery,
+                         ::testing::Values(RecoveryAnswer{"Yes", XK_y, true},
+                                           RecoveryAnswer{"No", XK_n, false}),
+                         [](const ::testing::TestParamInfo<RecoveryAnswer> &info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
 

@@ -35,6 +35,10 @@
         <translation>Tip</translation>
     </message>
     <message>
+        <source>recoverScene?</source>
+        <translation>Resinor did not close normally last time. Open the scene it kept at %1?</translation>
+    </message>
+    <message>
         <source>saveModel?</source>
         <translation>Save Model?</translation>
     </message>

@@ -35,6 +35,10 @@
         <translation>提示</translation>
     </message>
     <message>
+        <source>recoverScene?</source>
+        <translation>Resinor 上次没有正常关闭。是否打开它在 %1 保存的场景？</translation>
+    </message>
+    <message>
         <source>saveModel?</source>
         <translation>是否保存模型？</translation>
     </message>
