@@ -1,5 +1,6 @@
 #include "app/AutoSave.h"
 #include "app/DlpOrvaneApp.h"
+#include "app/tests/TestApp.h"
 #include "geometry/Model.h"
 #include "io/DIoVXPJ.h"
 #include "testsupport/SoupMesh.h"
@@ -26,14 +27,7 @@ class AutoSaveTest : public ::testing::Test
     void SetUp() override
     {
         ASSERT_TRUE(m_root.isValid());
-        QCoreApplication::setOrganizationName(QStringLiteral("OrvaneTest"));
-        QCoreApplication::setApplicationName(QStringLiteral("ResinorTest"));
-        QSettings::setDefaultFormat(QSettings::IniFormat);
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_root.filePath("settings"));
-        QDir().mkpath(m_root.filePath("install/config"));
-        testsupport::writeFile(m_root.filePath("install/config/v0.dsc"), "description");
-        m_app = std::make_unique<DlpOrvaneApp>(nullptr, m_root.filePath("appdata"),
-                                               m_root.filePath("install"));
+        m_app = apptest::makeApp(m_root);
         m_folder = m_root.filePath(QStringLiteral("autosave"));
     }
 

@@ -7,6 +7,7 @@
 #include "app/OneAddSupportCommand.h"
 #include "app/OneRemoveSupportCommand.h"
 #include "app/ScaleModelCommand.h"
+#include "app/tests/TestApp.h"
 #include "geometry/Model.h"
 #include "io/DModelIoManager.h"
 #include "supports/ManualSupportRecord.h"
@@ -148,14 +149,7 @@ class CommandTest : public ::testing::Test
     void SetUp() override
     {
         ASSERT_TRUE(m_root.isValid());
-        QCoreApplication::setOrganizationName(QStringLiteral("OrvaneTest"));
-        QCoreApplication::setApplicationName(QStringLiteral("ResinorTest"));
-        QSettings::setDefaultFormat(QSettings::IniFormat);
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_root.filePath("settings"));
-        QDir().mkpath(m_root.filePath("install/config"));
-        testsupport::writeFile(m_root.filePath("install/config/v0.dsc"), "description");
-        m_app = std::make_unique<DlpOrvaneApp>(nullptr, m_root.filePath("appdata"),
-                                               m_root.filePath("install"));
+        m_app = apptest::makeApp(m_root);
         m_app->subscribe(QStringLiteral("test"), [this](Orvane3Ds::EAppEvent e, const QString &t) {
             if (e == Orvane3Ds::CommandRecorded)
                 m_recorded << t;
