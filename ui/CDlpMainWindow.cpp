@@ -224,10 +224,23 @@ void CDlpMainWindow::offerRecovery(const QStringList &copies)
             newest = aside;
         }
     }
-    if (box.clickedButton() == yes && !newest.isEmpty()) {
+    if (box.clickedButton() != yes || newest.isEmpty()) {
+        return;
+    }
+    // One load runs at a time: a start-up file still loading is waited for, not refused.
+    auto open = [this, newest] {
         qDebug().noquote() << "opening the kept copy" << QFileInfo(newest).fileName();
         openStartupFile(newest);
+    };
+    if (!m_app.isLoadRunning()) {
+        open();
+        return;
     }
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(&m_app, &DSharedApp::loadFinished, this, [this, open, connection] {
+        disconnect(*connection);
+        QTimer::singleShot(0, this, open);
+    });
 }
 
 void CDlpMainWindow::tellStartupNote(const QString &note)

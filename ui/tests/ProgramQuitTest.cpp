@@ -302,26 +302,25 @@ TEST_P(ProgramRecovery, theSceneOfAKilledSessionIsOfferedAtTheNextStart)
     m_process.kill();
     ASSERT_TRUE(m_process.waitForFinished(5000));
 
-    // The next session's log is read on its own.
+    // The next session's log is read on its own. It starts with a file of its own, which may
+    // still be loading when the question is answered: the kept scene joins it.
     ASSERT_TRUE(QFile::rename(m_log, m_log + QStringLiteral(".first")));
-    start({});
+    start({writeBox()});
     const XWindowDriver::Window question = dialog();
     ASSERT_NE(question.id, 0u) << "the kept scene was not offered";
     EXPECT_EQ(question.title, QStringLiteral("Tip"));
     ASSERT_TRUE(m_x.sendKey(question.id, answer.key));
     ASSERT_TRUE(waitForDialogGone(question.id));
-    if (answer.opens) {
-        ASSERT_TRUE(waitForLoaded()) << qPrintable(readAll(m_log));
-    }
+    const QString inScene = answer.opens ? QStringLiteral("load finished: 2 model")
+                                         : QStringLiteral("load finished: 1 model");
+    ASSERT_TRUE(waitFor([&] { return readAll(m_log).contains(inScene); }, 20000))
+        << qPrintable(readAll(m_log));
     const XWindowDriver::WindowId window = mainWindow();
     ASSERT_NE(window, 0u);
     ASSERT_TRUE(m_x.requestClose(window));
-    if (answer.opens) {
-        // The box is back: closing asks about saving it.
-        const XWindowDriver::Window close = dialog();
-        ASSERT_NE(close.id, 0u) << "no close question: the scene did not come back";
-        ASSERT_TRUE(m_x.sendKey(close.id, XK_n));
-    }
+    const XWindowDriver::Window close = dialog();
+    ASSERT_NE(close.id, 0u) << "no close question";
+    ASSERT_TRUE(m_x.sendKey(close.id, XK_n));
     EXPECT_EQ(exitWithin(5000), 0);
     EXPECT_TRUE(filesNamed(QStringLiteral("autosave-*")).isEmpty())
         << qPrintable(filesNamed(QStringLiteral("autosave-*")).join(' '));
