@@ -161,6 +161,16 @@ void BM_SaveProject(benchmark::State &state)
     });
 }
 
+// The part of the window's kept copy that runs on the interface thread: the deep copy of the
+// model handed to the writer (the writing itself is BM_SaveProject, on a pool thread).
+void BM_AutoSaveCopy(benchmark::State &state)
+{
+    measure(state, [](Fixture &fx) {
+        auto copy = fx.model->deepCopy();
+        benchmark::DoNotOptimize(copy.get());
+    });
+}
+
 // One write of the finished bytes through the same replace-on-commit file.
 void BM_WriteBytesSafeFile(benchmark::State &state)
 {
@@ -214,6 +224,7 @@ void BM_ReadBytes(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AutoSaveCopy)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WriteBytesSafeFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WriteBytesPlainFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadProject)->Unit(benchmark::kMillisecond)->UseRealTime();
