@@ -204,7 +204,7 @@ void ModelState::restore(Model &model, DScene &scene, const std::shared_ptr<Mode
         const bool onlyMoved = m_mesh.isMoveOf(model, &moved);
         if (m_mesh.restore(model)) {
             if (onlyMoved)
-                model.notifyTransformed(translationMatrix(moved.x, moved.y, moved.z));
+                model.notifyMoved(moved);
             else
                 model.notifyChanged();
         }

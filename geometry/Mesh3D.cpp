@@ -209,16 +209,18 @@ void Mesh3D::notifyChanged() const
         m_changed(nullptr);
 }
 
+void Mesh3D::notifyMoved(const Vec3f &by) const
+{
+    if (m_changed)
+        m_changed(&by);
+}
+
 void Mesh3D::notifyTransformed(const Matrix4f &matrix) const
 {
-    if (!m_changed)
-        return;
-    if (!isPureTranslation(matrix)) {
-        m_changed(nullptr);
-        return;
-    }
-    const Vec3f moved{matrix[12], matrix[13], matrix[14]};
-    m_changed(&moved);
+    if (isPureTranslation(matrix))
+        notifyMoved({matrix[12], matrix[13], matrix[14]});
+    else
+        notifyChanged();
 }
 
 void Mesh3D::recomputeBounds()

@@ -73,6 +73,8 @@ class Mesh3D : public Object3D
     void setChangedCallback(ChangedCallback callback) { m_changed = std::move(callback); }
     // Calls the changed callback when one is set.
     void notifyChanged() const;
+    // Calls it for a change that only moved every vertex by `by`.
+    void notifyMoved(const Vec3f &by) const;
     // Calls it for a change made by transforming with `matrix`: as a move when the matrix only
     // translates, otherwise as any change.
     void notifyTransformed(const Matrix4f &matrix) const;

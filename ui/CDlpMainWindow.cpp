@@ -217,12 +217,9 @@ void CDlpMainWindow::offerRecovery(const QStringList &copies)
     box.setEscapeButton(no);
     box.exec();
     // Set aside rather than deleted, whatever the answer: a wrong click loses nothing.
-    QString newest;
-    for (const QString &copy : copies) {
-        const QString aside = AutoSave::setAside(copy);
-        if (copy == copies.first()) {
-            newest = aside;
-        }
+    const QString newest = AutoSave::setAside(copies.first());
+    for (int i = 1; i < copies.size(); ++i) {
+        AutoSave::setAside(copies[i]);
     }
     if (box.clickedButton() != yes || newest.isEmpty()) {
         return;
