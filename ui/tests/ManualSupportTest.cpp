@@ -257,7 +257,7 @@ class ManualSupport : public ::testing::Test
         if (!panel)
             return nullptr;
         EXPECT_FALSE(panel->platformPriorBox()->isEnabled());
-        QTest::mouseClick(panel->growFromFloorBox(), Qt::LeftButton);
+        uitest::clickIndicator(panel->growFromFloorBox());
         EXPECT_TRUE(panel->platformPriorBox()->isEnabled());
         QTest::mouseClick(panel->editButton(), Qt::LeftButton);
         uitest::settle();
@@ -470,7 +470,7 @@ TEST_F(ManualSupport, limitToZDropsTheRodAndALoadOrTheCloseQuestionKeepsIt)
     DSupportWindow *panel =
         startEditing(*window, {placed.center().x, placed.center().y, placed.min.z});
     ASSERT_TRUE(panel);
-    QTest::mouseClick(panel->limitAtZAxisBox(), Qt::LeftButton);
+    uitest::clickIndicator(panel->limitAtZAxisBox());
     EXPECT_TRUE(panel->settings().limitAtZAxis);
     auto editor = panel->handle().editor();
     const Vec3f under{placed.center().x, placed.center().y, 5.0f};
@@ -497,9 +497,9 @@ TEST_F(ManualSupport, limitToZDropsTheRodAndALoadOrTheCloseQuestionKeepsIt)
     EXPECT_EQ(panel->field(DSupportWindow::TopZ)->text(), QStringLiteral("9"));
     EXPECT_EQ(panel->field(DSupportWindow::BottomZ)->text(), QStringLiteral("5"));
     // Without "Grow from the ground" the platform cannot be given priority.
-    QTest::mouseClick(panel->growFromFloorBox(), Qt::LeftButton);
+    uitest::clickIndicator(panel->growFromFloorBox());
     EXPECT_FALSE(panel->platformPriorBox()->isEnabled());
-    QTest::mouseClick(panel->platformPriorBox(), Qt::LeftButton);
+    uitest::clickIndicator(panel->platformPriorBox());
     EXPECT_FALSE(panel->platformPriorBox()->isChecked());
     EXPECT_FALSE(editor->platformPrior());
 

@@ -4,6 +4,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTest>
 #include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
@@ -31,6 +36,17 @@ bool useLanguage(const QString &code)
     installed = next;
     QApplication::installTranslator(installed);
     return true;
+}
+
+void clickIndicator(QAbstractButton *button)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    const bool radio = qobject_cast<QRadioButton *>(button) != nullptr;
+    const QRect indicator = button->style()->subElementRect(
+        radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator, &option, button);
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier,
+                      indicator.isValid() ? indicator.center() : QPoint(4, button->height() / 2));
 }
 
 void settle()

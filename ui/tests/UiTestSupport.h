@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+class QAbstractButton;
 class QTimer;
 
 namespace uitest
@@ -14,6 +15,10 @@ bool useLanguage(const QString &code);
 
 // Processes pending events (queued calls included) a few times over.
 void settle();
+
+// Clicks a check box or radio button on its indicator, where it answers whatever the font: the
+// middle of the widget may lie past the end of a short label.
+void clickIndicator(QAbstractButton *button);
 
 // Points the default QSettings at an INI file in a temporary folder for the whole test program
 // and returns that folder; per-user files of the application go below it too.
