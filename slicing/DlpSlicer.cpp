@@ -3,6 +3,8 @@
 #include "slicing/EngineLog.h"
 #include "slicing/Mesh.h"
 
+#include <algorithm>
+
 namespace Lamellor
 {
 
@@ -15,13 +17,6 @@ ClipperLib::IntPoint pointOnEdge(const Point3 &a, const Point3 &b, int32_t z)
     const int64_t den = int64_t(b.z) - a.z;
     return ClipperLib::IntPoint(a.x + (int64_t(b.x) - a.x) * num / den,
                                 a.y + (int64_t(b.y) - a.y) * num / den);
-}
-
-bool nearEnough(const ClipperLib::IntPoint &a, const ClipperLib::IntPoint &b)
-{
-    const int64_t dx = a.X - b.X;
-    const int64_t dy = a.Y - b.Y;
-    return dx >= -10 && dx <= 10 && dy >= -10 && dy <= 10 && dx * dx + dy * dy <= 100;
 }
 
 } // namespace
@@ -38,21 +33,33 @@ bool faceSegmentAt(const Mesh &mesh, int face, int32_t z, SlicerSegment &segment
     if (b0 && !b1 && !b2) {
         segment.start = pointOnEdge(p0, p2, z);
         segment.end = pointOnEdge(p0, p1, z);
+        segment.startEdge = 2;
+        segment.endEdge = 0;
     } else if (!b0 && b1 && b2) {
         segment.start = pointOnEdge(p0, p1, z);
         segment.end = pointOnEdge(p0, p2, z);
+        segment.startEdge = 0;
+        segment.endEdge = 2;
     } else if (b1 && !b0 && !b2) {
         segment.start = pointOnEdge(p1, p0, z);
         segment.end = pointOnEdge(p1, p2, z);
+        segment.startEdge = 0;
+        segment.endEdge = 1;
     } else if (!b1 && b0 && b2) {
         segment.start = pointOnEdge(p1, p2, z);
         segment.end = pointOnEdge(p1, p0, z);
+        segment.startEdge = 1;
+        segment.endEdge = 0;
     } else if (b2 && !b1 && !b0) {
         segment.start = pointOnEdge(p2, p1, z);
         segment.end = pointOnEdge(p2, p0, z);
+        segment.startEdge = 1;
+        segment.endEdge = 2;
     } else if (!b2 && b1 && b0) {
         segment.start = pointOnEdge(p2, p0, z);
         segment.end = pointOnEdge(p2, p1, z);
+        segment.startEdge = 2;
+        segment.endEdge = 1;
     } else {
         return false;
     }
@@ -136,12 +143,40 @@ int DlpSlicer::segmentOfFace(int face) const
     return face < 0 ? -1 : m_faceToSegment[size_t(face)];
 }
 
+uint64_t DlpSlicer::edgeKey(int face, int edge) const
+{
+    const MeshFace &f = m_mesh->faces()[size_t(face)];
+    const uint32_t a = uint32_t(f.vertex_index[edge]);
+    const uint32_t b = uint32_t(f.vertex_index[(edge + 1) % 3]);
+    return a < b ? (uint64_t(a) << 32 | b) : (uint64_t(b) << 32 | a);
+}
+
+void DlpSlicer::indexStartEdges()
+{
+    m_startEdges.clear();
+    m_startEdges.reserve(m_segments.size());
+    for (size_t i = 0; i < m_segments.size(); ++i)
+        m_startEdges.emplace_back(edgeKey(m_segments[i].faceIndex, m_segments[i].startEdge),
+                                  int(i));
+    std::sort(m_startEdges.begin(), m_startEdges.end());
+    m_startEdgesIndexed = true;
+}
+
 void DlpSlicer::makeBasicLoops()
 {
+    // Segments are joined where one leaves a face by the mesh edge the next one enters by. The
+    // face across that edge is tried first; where it carries no such segment (an edge of three
+    // or more faces, faces folded onto each other where close corners were melded), any
+    // segment entering by the same edge continues the outline. Joining by edges rather than by
+    // the positions of the ends never takes a wrong turn where several ends lie close together,
+    // and on a closed mesh every outline comes back to its start.
     const std::vector<MeshFace> &faces = m_mesh->faces();
+    m_startEdgesIndexed = false;
     for (size_t startSegment = 0; startSegment < m_segments.size(); ++startSegment) {
         if (m_segments[startSegment].addedToPolygon)
             continue;
+        const uint64_t startKey =
+            edgeKey(m_segments[startSegment].faceIndex, m_segments[startSegment].startEdge);
         ClipperLib::Path poly;
         size_t segmentIndex = startSegment;
         bool closed = false;
@@ -149,19 +184,29 @@ void DlpSlicer::makeBasicLoops()
             SlicerSegment &segment = m_segments[segmentIndex];
             segment.addedToPolygon = true;
             poly.push_back(segment.start);
-            const ClipperLib::IntPoint end = segment.end;
-            const MeshFace &face = faces[size_t(segment.faceIndex)];
-            closed = false;
+            const uint64_t key = edgeKey(segment.faceIndex, segment.endEdge);
+            if (key == startKey) {
+                closed = true;
+                break;
+            }
             int next = -1;
-            for (int e = 0; e < 3; ++e) {
-                const int candidate = segmentOfFace(face.connected_face_index[e]);
-                if (candidate < 0 || !nearEnough(end, m_segments[size_t(candidate)].start))
-                    continue;
-                if (size_t(candidate) == startSegment)
-                    closed = true;
-                if (m_segments[size_t(candidate)].addedToPolygon)
-                    continue;
-                next = candidate;
+            const int neighbour = segmentOfFace(
+                faces[size_t(segment.faceIndex)].connected_face_index[segment.endEdge]);
+            if (neighbour >= 0 && !m_segments[size_t(neighbour)].addedToPolygon &&
+                edgeKey(m_segments[size_t(neighbour)].faceIndex,
+                        m_segments[size_t(neighbour)].startEdge) == key)
+                next = neighbour;
+            if (next < 0) {
+                if (!m_startEdgesIndexed)
+                    indexStartEdges();
+                auto it = std::lower_bound(m_startEdges.begin(), m_startEdges.end(),
+                                           std::make_pair(key, -1));
+                for (; it != m_startEdges.end() && it->first == key; ++it) {
+                    if (!m_segments[size_t(it->second)].addedToPolygon) {
+                        next = it->second;
+                        break;
+                    }
+                }
             }
             if (next < 0)
                 break;
@@ -188,6 +233,9 @@ void DlpSlicer::makePolygons()
     makeBasicLoops();
     connectOpenPolylines(m_polygons, m_openPolylines);
     stitchOpenPolylines(m_polygons, m_openPolylines, m_cancel);
+    // What no join could close still bounds material of the model: closed by a straight line it
+    // keeps that material, where dropping it would leave the layer without it.
+    closeRemainingPolylines(m_polygons, m_openPolylines);
     removeTinyPolygons(m_polygons);
     simplifyPolygons(m_polygons);
     unionIntoParts(m_polygons, m_parts);

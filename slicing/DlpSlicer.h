@@ -20,6 +20,10 @@ struct SlicerSegment {
     ClipperLib::IntPoint start;
     ClipperLib::IntPoint end;
     int faceIndex = -1;
+    // The face's edges (0: corners 0-1, 1: corners 1-2, 2: corners 2-0) the cut enters and
+    // leaves by. The face sharing the leaving edge carries the next segment of the outline.
+    int8_t startEdge = -1;
+    int8_t endEdge = -1;
     bool addedToPolygon = false;
 };
 
@@ -57,6 +61,11 @@ class DlpSlicer : public QObject
   private:
     bool cancelled() const { return m_cancel && m_cancel->load(std::memory_order_relaxed); }
     int segmentOfFace(int face) const;
+    // The mesh edge (its two vertex indices, lower first) that edge e of a face lies on.
+    uint64_t edgeKey(int face, int edge) const;
+    // The segment that starts on the edge `key` leaves by, other than through the face
+    // neighbour: found in a sorted list of start edges made on first use in a layer.
+    void indexStartEdges();
     void makeBasicLoops();
 
     std::vector<SlicePart> m_parts;
@@ -67,6 +76,8 @@ class DlpSlicer : public QObject
     ClipperLib::Paths m_polygons;
     ClipperLib::Paths m_openPolylines;
     std::vector<int> m_faces;
+    std::vector<std::pair<uint64_t, int>> m_startEdges;
+    bool m_startEdgesIndexed = false;
     const Mesh *m_mesh = nullptr;
     int32_t m_z = 0;
     int m_layerIndex = 0;
@@ -74,7 +85,9 @@ class DlpSlicer : public QObject
 };
 
 // The segment a face gives at height z, following the six cases of which corner lies alone on
-// its side of the plane (a corner exactly at z counts as above). False when none applies.
+// its side of the plane (a corner exactly at z counts as above). False when none applies. The
+// segment runs so that the solid lies to its left for a face wound outward, and it enters and
+// leaves the face through the edges its start and end lie on.
 bool faceSegmentAt(const Mesh &mesh, int face, int32_t z, SlicerSegment &segment);
 
 } // namespace Lamellor

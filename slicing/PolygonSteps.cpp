@@ -146,6 +146,14 @@ void stitchOpenPolylines(Paths &closed, Paths &open, const std::atomic<bool> *ca
     removeEmpty(open);
 }
 
+void closeRemainingPolylines(Paths &closed, Paths &open)
+{
+    for (Path &path : open)
+        if (path.size() >= 3)
+            closed.push_back(std::move(path));
+    open.clear();
+}
+
 void removeTinyPolygons(Paths &polygons)
 {
     constexpr int64_t kSnap = 50;

@@ -20,6 +20,9 @@ void connectOpenPolylines(ClipperLib::Paths &closed, ClipperLib::Paths &open);
 // Repeatedly joins the closest pair of open ends (below 10 mm) until none is left.
 void stitchOpenPolylines(ClipperLib::Paths &closed, ClipperLib::Paths &open,
                          const std::atomic<bool> *cancel);
+// Moves the open polylines left after stitching to the closed ones, each closed by the line
+// from its last point back to its first.
+void closeRemainingPolylines(ClipperLib::Paths &closed, ClipperLib::Paths &open);
 // Removes polygons whose perimeter stays below 50 um.
 void removeTinyPolygons(ClipperLib::Paths &polygons);
 // Drops points closer than 10 um to the last kept point and back-turning points within 500 um;
