@@ -1,0 +1,455 @@
+#include "geometry/MeshRepair.h"
+
+#include "geometry/Mesh3D.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+
+using Tri = std::array<uint32_t, 3>;
+
+struct D3 {
+    double x, y, z;
+};
+
+D3 toD(const Point3f &p)
+{
+    return {double(p.x), double(p.y), double(p.z)};
+}
+D3 sub(const D3 &a, const D3 &b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+D3 cross(const D3 &a, const D3 &b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+double dot(const D3 &a, const D3 &b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+// One id per distinct position (bit-exact; -0 and +0 alike), found through an open-addressing
+// table, which is faster than sorting the corners of a large soup.
+std::vector<uint32_t> weldExact(const std::vector<Point3f> &vertices, std::vector<uint32_t> &first)
+{
+    auto bits = [](float f) {
+        if (f == 0.0f)
+            f = 0.0f;
+        uint32_t b;
+        std::memcpy(&b, &f, 4);
+        return b;
+    };
+    size_t size = 16;
+    while (size < vertices.size() * 2)
+        size <<= 1;
+    const size_t mask = size - 1;
+    std::vector<uint32_t> table(size, UINT32_MAX);
+    std::vector<uint32_t> id(vertices.size());
+    first.clear();
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        const Point3f &p = vertices[i];
+        uint64_t h = uint64_t(bits(p.x)) * 0x9E3779B97F4A7C15ull;
+        h ^= (uint64_t(bits(p.y)) + 0x7F4A7C15ull + (h << 6) + (h >> 2)) * 0xC2B2AE3D27D4EB4Full;
+        h ^= (uint64_t(bits(p.z)) + 0x165667B1ull + (h << 6) + (h >> 2)) * 0x9E3779B97F4A7C15ull;
+        size_t slot = size_t(h >> 20) & mask;
+        while (true) {
+            const uint32_t t = table[slot];
+            if (t == UINT32_MAX) {
+                table[slot] = uint32_t(first.size());
+                id[i] = uint32_t(first.size());
+                first.push_back(uint32_t(i));
+                break;
+            }
+            const Point3f &q = vertices[first[t]];
+            if (bits(q.x) == bits(p.x) && bits(q.y) == bits(p.y) && bits(q.z) == bits(p.z)) {
+                id[i] = t;
+                break;
+            }
+            slot = (slot + 1) & mask;
+        }
+    }
+    return id;
+}
+
+// The face rotated so that its lowest corner comes first (winding kept).
+Tri rotatedLowestFirst(const Tri &t)
+{
+    if (t[0] <= t[1] && t[0] <= t[2])
+        return t;
+    if (t[1] <= t[0] && t[1] <= t[2])
+        return {t[1], t[2], t[0]};
+    return {t[2], t[0], t[1]};
+}
+
+struct EdgeUse {
+    uint64_t key;  // lower corner id << 32 | higher
+    uint32_t face; // face index
+    uint8_t edge;  // 0: corners 0-1, 1: 1-2, 2: 2-0
+    bool operator<(const EdgeUse &o) const
+    {
+        return key < o.key || (key == o.key && face < o.face);
+    }
+};
+
+uint64_t edgeKeyOf(uint32_t a, uint32_t b)
+{
+    return a < b ? (uint64_t(a) << 32 | b) : (uint64_t(b) << 32 | a);
+}
+
+std::vector<EdgeUse> edgeUses(const std::vector<Tri> &faces)
+{
+    std::vector<EdgeUse> uses;
+    uses.reserve(faces.size() * 3);
+    for (uint32_t f = 0; f < faces.size(); ++f)
+        for (uint8_t e = 0; e < 3; ++e)
+            uses.push_back({edgeKeyOf(faces[f][e], faces[f][(e + 1) % 3]), f, e});
+    std::sort(uses.begin(), uses.end());
+    return uses;
+}
+
+// Whether a ray from p along a fixed, generic direction crosses the triangle.
+bool rayCrosses(const D3 &p, const D3 &a, const D3 &b, const D3 &c)
+{
+    const D3 dir{0.8253, 0.4402, 0.3536};
+    const D3 e1 = sub(b, a), e2 = sub(c, a);
+    const D3 h = cross(dir, e2);
+    const double det = dot(e1, h);
+    if (std::abs(det) < 1e-18)
+        return false;
+    const double inv = 1.0 / det;
+    const D3 s = sub(p, a);
+    const double u = dot(s, h) * inv;
+    if (u < 0.0 || u > 1.0)
+        return false;
+    const D3 q = cross(s, e1);
+    const double v = dot(dir, q) * inv;
+    if (v < 0.0 || u + v > 1.0)
+        return false;
+    return dot(e2, q) * inv > 0.0;
+}
+
+} // namespace
+
+MeshRepairReport repairMesh(Mesh3D &mesh, const MeshRepairParams &params)
+{
+    MeshRepairReport report;
+    const std::vector<Point3f> &vertices = mesh.vertices();
+    if (mesh.faces().empty() || !mesh.hasValidFaces())
+        return report;
+
+    // Corners by position; positions of the ids in `positions`.
+    std::vector<uint32_t> firstOf;
+    const std::vector<uint32_t> idOf = weldExact(vertices, firstOf);
+    std::vector<D3> positions(firstOf.size());
+    for (size_t i = 0; i < firstOf.size(); ++i)
+        positions[i] = toD(vertices[firstOf[i]]);
+
+    // Degenerate faces and repeats.
+    std::vector<Tri> faces;
+    faces.reserve(mesh.faces().size());
+    for (const Face &f : mesh.faces()) {
+        const Tri t{idOf[f.v[0]], idOf[f.v[1]], idOf[f.v[2]]};
+        const D3 n = cross(sub(positions[t[1]], positions[t[0]]),
+                           sub(positions[t[2]], positions[t[0]]));
+        if (t[0] == t[1] || t[1] == t[2] || t[0] == t[2] || (n.x == 0 && n.y == 0 && n.z == 0)) {
+            ++report.degenerate;
+            continue;
+        }
+        faces.push_back(t);
+    }
+    {
+        std::vector<std::pair<Tri, uint32_t>> keyed(faces.size());
+        for (uint32_t i = 0; i < faces.size(); ++i)
+            keyed[i] = {rotatedLowestFirst(faces[i]), i};
+        std::sort(keyed.begin(), keyed.end());
+        std::vector<bool> drop(faces.size(), false);
+        for (size_t i = 1; i < keyed.size(); ++i)
+            if (keyed[i].first == keyed[i - 1].first) {
+                drop[keyed[i].second] = true;
+                ++report.duplicates;
+            }
+        if (report.duplicates) {
+            std::vector<Tri> kept;
+            kept.reserve(faces.size() - size_t(report.duplicates));
+            for (uint32_t i = 0; i < faces.size(); ++i)
+                if (!drop[i])
+                    kept.push_back(faces[i]);
+            faces.swap(kept);
+        }
+    }
+
+    // Shells: faces joined across edges that exactly two faces share. Across such an edge two
+    // faces agree when they run along it in opposite directions.
+    const uint32_t faceCount = uint32_t(faces.size());
+    std::vector<EdgeUse> uses = edgeUses(faces);
+    std::vector<std::array<uint32_t, 3>> across(faceCount, {UINT32_MAX, UINT32_MAX, UINT32_MAX});
+    std::vector<std::array<bool, 3>> agree(faceCount, {true, true, true});
+    auto link = [&](const EdgeUse &a, const EdgeUse &b) {
+        const bool opposite = faces[a.face][a.edge] == faces[b.face][(b.edge + 1) % 3];
+        across[a.face][a.edge] = b.face;
+        across[b.face][b.edge] = a.face;
+        agree[a.face][a.edge] = agree[b.face][b.edge] = opposite;
+    };
+    auto sortedCorners = [&](uint32_t f) {
+        Tri t = faces[f];
+        std::sort(t.begin(), t.end());
+        return t;
+    };
+    for (size_t i = 0; i < uses.size();) {
+        size_t j = i + 1;
+        while (j < uses.size() && uses[j].key == uses[i].key)
+            ++j;
+        if (j - i == 2) {
+            link(uses[i], uses[i + 1]);
+        } else if (j - i == 4) {
+            // Two faces along the edge each with a copy turned over (a mesh stored twice, one
+            // copy inside out, or two bodies whose touching walls match): each face joins the
+            // one running the other way that is not its own copy.
+            auto forward = [&](const EdgeUse &u) {
+                return faces[u.face][u.edge] < faces[u.face][(u.edge + 1) % 3];
+            };
+            int partner[4] = {-1, -1, -1, -1};
+            bool clear = true;
+            for (int a = 0; a < 4 && clear; ++a) {
+                int found = -1, count = 0;
+                for (int b = 0; b < 4; ++b)
+                    if (b != a && forward(uses[i + a]) != forward(uses[i + b]) &&
+                        sortedCorners(uses[i + a].face) != sortedCorners(uses[i + b].face)) {
+                        found = b;
+                        ++count;
+                    }
+                clear = count == 1;
+                partner[a] = found;
+            }
+            if (clear)
+                for (int a = 0; a < 4; ++a)
+                    if (partner[a] > a && partner[partner[a]] == a)
+                        link(uses[i + a], uses[i + partner[a]]);
+        }
+        i = j;
+    }
+    std::vector<uint32_t> shellOf(faceCount, UINT32_MAX);
+    std::vector<uint8_t> turn(faceCount, 0);
+    std::vector<std::vector<uint32_t>> shells;
+    std::vector<int> openEdges; // per shell: face edges joined to no other face
+    std::vector<uint32_t> stack;
+    for (uint32_t seed = 0; seed < faceCount; ++seed) {
+        if (shellOf[seed] != UINT32_MAX)
+            continue;
+        const uint32_t shell = uint32_t(shells.size());
+        shells.emplace_back();
+        std::vector<uint32_t> &members = shells.back();
+        shellOf[seed] = shell;
+        stack.push_back(seed);
+        while (!stack.empty()) {
+            const uint32_t f = stack.back();
+            stack.pop_back();
+            members.push_back(f);
+            for (int e = 0; e < 3; ++e) {
+                const uint32_t g = across[f][e];
+                if (g == UINT32_MAX || shellOf[g] != UINT32_MAX)
+                    continue;
+                shellOf[g] = shell;
+                turn[g] = uint8_t(turn[f] ^ (agree[f][e] ? 0 : 1));
+                stack.push_back(g);
+            }
+        }
+        size_t turned = 0;
+        for (uint32_t f : members)
+            turned += turn[f];
+        // The majority of a shell sets its winding.
+        if (turned * 2 > members.size()) {
+            for (uint32_t f : members)
+                turn[f] ^= 1;
+            turned = members.size() - turned;
+        }
+        report.flipped += int(turned);
+        int unpaired = 0;
+        for (uint32_t f : members)
+            for (int e = 0; e < 3; ++e)
+                unpaired += across[f][e] == UINT32_MAX;
+        openEdges.push_back(unpaired);
+    }
+    for (uint32_t f = 0; f < faceCount; ++f)
+        if (turn[f])
+            std::swap(faces[f][1], faces[f][2]);
+
+    // Holes: the edges used by one face only, followed head to tail. The new faces run along
+    // each of them the other way, around a new corner at the hole's centre.
+    if (report.flipped)
+        uses = edgeUses(faces);
+    std::vector<std::pair<uint32_t, uint32_t>> border; // (from, to) as the face runs
+    for (size_t i = 0; i < uses.size();) {
+        size_t j = i + 1;
+        while (j < uses.size() && uses[j].key == uses[i].key)
+            ++j;
+        if (j - i == 1)
+            border.push_back(
+                {faces[uses[i].face][uses[i].edge], faces[uses[i].face][(uses[i].edge + 1) % 3]});
+        i = j;
+    }
+    std::sort(border.begin(), border.end());
+    std::vector<bool> borderUsed(border.size(), false);
+    std::vector<uint32_t> loop;
+    for (size_t start = 0; start < border.size(); ++start) {
+        if (borderUsed[start])
+            continue;
+        loop.clear();
+        size_t at = start;
+        bool closed = false;
+        while (true) {
+            borderUsed[at] = true;
+            loop.push_back(border[at].first);
+            const uint32_t to = border[at].second;
+            if (to == border[start].first) {
+                closed = true;
+                break;
+            }
+            auto it = std::lower_bound(border.begin(), border.end(), std::make_pair(to, 0u));
+            size_t next = SIZE_MAX;
+            for (; it != border.end() && it->first == to; ++it)
+                if (!borderUsed[size_t(it - border.begin())]) {
+                    next = size_t(it - border.begin());
+                    break;
+                }
+            if (next == SIZE_MAX || loop.size() > size_t(params.maxHoleEdges))
+                break;
+            at = next;
+        }
+        if (!closed || loop.size() < 3 || loop.size() > size_t(params.maxHoleEdges))
+            continue;
+        D3 c{0, 0, 0};
+        for (uint32_t v : loop) {
+            c.x += positions[v].x;
+            c.y += positions[v].y;
+            c.z += positions[v].z;
+        }
+        const double n = double(loop.size());
+        positions.push_back({c.x / n, c.y / n, c.z / n});
+        const uint32_t centre = uint32_t(positions.size() - 1);
+        // The shell the hole belongs to: that of a face along its first edge.
+        uint32_t shell = UINT32_MAX;
+        {
+            const uint64_t key = edgeKeyOf(loop[0], loop[1 % loop.size()]);
+            auto it = std::lower_bound(uses.begin(), uses.end(), EdgeUse{key, 0, 0});
+            if (it != uses.end() && it->key == key)
+                shell = shellOf[it->face];
+        }
+        if (shell != UINT32_MAX)
+            openEdges[shell] -= int(loop.size());
+        for (size_t k = 0; k < loop.size(); ++k) {
+            faces.push_back({centre, loop[(k + 1) % loop.size()], loop[k]});
+            shellOf.push_back(shell);
+            if (shell != UINT32_MAX)
+                shells[shell].push_back(uint32_t(faces.size() - 1));
+        }
+        ++report.holesClosed;
+    }
+
+    // Shells facing inward. A shell held inside another one is a cavity and faces inward on
+    // purpose; one that is another shell's copy turned inside out is dropped.
+    std::vector<bool> dropShell(shells.size(), false);
+    if (!shells.empty()) {
+        std::vector<double> volume(shells.size(), 0.0);
+        std::vector<std::array<double, 6>> box(shells.size(),
+                                               {1e300, 1e300, 1e300, -1e300, -1e300, -1e300});
+        const D3 o = positions[faces[0][0]];
+        for (size_t s = 0; s < shells.size(); ++s)
+            for (uint32_t f : shells[s]) {
+                const D3 a = sub(positions[faces[f][0]], o), b = sub(positions[faces[f][1]], o),
+                         c = sub(positions[faces[f][2]], o);
+                volume[s] += dot(a, cross(b, c)) / 6.0;
+                for (int k = 0; k < 3; ++k) {
+                    const D3 &p = positions[faces[f][k]];
+                    auto &bx = box[s];
+                    bx[0] = std::min(bx[0], p.x);
+                    bx[1] = std::min(bx[1], p.y);
+                    bx[2] = std::min(bx[2], p.z);
+                    bx[3] = std::max(bx[3], p.x);
+                    bx[4] = std::max(bx[4], p.y);
+                    bx[5] = std::max(bx[5], p.z);
+                }
+            }
+        // Faces by corner set, to tell a copy turned inside out.
+        std::vector<std::pair<Tri, uint32_t>> sorted(faces.size());
+        for (uint32_t f = 0; f < faces.size(); ++f) {
+            Tri t = faces[f];
+            std::sort(t.begin(), t.end());
+            sorted[f] = {t, f};
+        }
+        std::sort(sorted.begin(), sorted.end());
+        for (size_t s = 0; s < shells.size(); ++s) {
+            // Only a closed shell has an inside and an outside.
+            if (volume[s] >= 0.0 || openEdges[s] != 0)
+                continue;
+            bool copy = true;
+            for (uint32_t f : shells[s]) {
+                Tri t = faces[f];
+                std::sort(t.begin(), t.end());
+                auto it = std::lower_bound(sorted.begin(), sorted.end(), std::make_pair(t, 0u));
+                bool found = false;
+                for (; it != sorted.end() && it->first == t; ++it)
+                    if (shellOf[it->second] != s && !dropShell[shellOf[it->second]])
+                        found = true;
+                if (!found) {
+                    copy = false;
+                    break;
+                }
+            }
+            if (copy) {
+                dropShell[s] = true;
+                report.duplicates += int(shells[s].size());
+                continue;
+            }
+            const D3 p = positions[faces[shells[s][0]][0]];
+            bool held = false;
+            for (size_t t = 0; t < shells.size() && !held; ++t) {
+                if (t == s || dropShell[t])
+                    continue;
+                const auto &bx = box[t];
+                if (p.x < bx[0] || p.y < bx[1] || p.z < bx[2] || p.x > bx[3] || p.y > bx[4] ||
+                    p.z > bx[5])
+                    continue;
+                int crossings = 0;
+                for (uint32_t f : shells[t])
+                    crossings += rayCrosses(p, positions[faces[f][0]], positions[faces[f][1]],
+                                            positions[faces[f][2]]);
+                held = crossings % 2 == 1;
+            }
+            if (!held) {
+                for (uint32_t f : shells[s])
+                    std::swap(faces[f][1], faces[f][2]);
+                report.flipped += int(shells[s].size());
+            }
+        }
+    }
+
+    if (!report.any())
+        return report;
+    std::vector<Point3f> soup;
+    std::vector<Face> soupFaces;
+    soup.reserve(faces.size() * 3);
+    soupFaces.reserve(faces.size());
+    for (uint32_t f = 0; f < faces.size(); ++f) {
+        if (shellOf[f] != UINT32_MAX && dropShell[shellOf[f]])
+            continue;
+        const auto base = uint32_t(soup.size());
+        for (int k = 0; k < 3; ++k) {
+            const D3 &p = positions[faces[f][k]];
+            soup.push_back(Point3f{float(p.x), float(p.y), float(p.z)});
+        }
+        soupFaces.push_back(Face{{base, base + 1, base + 2}});
+    }
+    mesh.vertices().swap(soup);
+    mesh.faces().swap(soupFaces);
+    mesh.computeDerivedData();
+    mesh.notifyChanged();
+    return report;
+}
