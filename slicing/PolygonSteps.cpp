@@ -99,27 +99,35 @@ void stitchOpenPolylines(Paths &closed, Paths &open, const std::atomic<bool> *ca
         int bestI = -1;
         int bestJ = -1;
         bool endToEnd = false;
+        // Joins that keep the direction of both polylines come first: reversing one turns its
+        // material into a hole where shells lie on top of each other. Only when no such join is
+        // within reach are two ends joined.
         for (size_t i = 0; i < open.size(); ++i) {
             if (open[i].empty())
                 continue;
             for (size_t j = 0; j < open.size(); ++j) {
                 if (open[j].empty())
                     continue;
-                int64_t d = squaredDistance(open[i].back(), open[j].front());
+                const int64_t d = squaredDistance(open[i].back(), open[j].front());
                 if (d < best) {
                     best = d;
                     bestI = int(i);
                     bestJ = int(j);
-                    endToEnd = false;
                 }
-                if (i != j) {
-                    d = squaredDistance(open[i].back(), open[j].back());
-                    if (d < best) {
-                        best = d;
-                        bestI = int(i);
-                        bestJ = int(j);
-                        endToEnd = true;
-                    }
+            }
+        }
+        for (size_t i = 0; bestI < 0 && i < open.size(); ++i) {
+            if (open[i].empty())
+                continue;
+            for (size_t j = 0; j < open.size(); ++j) {
+                if (i == j || open[j].empty())
+                    continue;
+                const int64_t d = squaredDistance(open[i].back(), open[j].back());
+                if (d < best) {
+                    best = d;
+                    bestI = int(i);
+                    bestJ = int(j);
+                    endToEnd = true;
                 }
             }
         }

@@ -17,7 +17,8 @@ using SlicePart = ClipperLib::Paths;
 // Joins open polylines whose end lies within 20 um of a start: a polyline reaching its own start
 // is moved to closed; one reaching the start of an earlier polyline takes over its points.
 void connectOpenPolylines(ClipperLib::Paths &closed, ClipperLib::Paths &open);
-// Repeatedly joins the closest pair of open ends (below 10 mm) until none is left.
+// Repeatedly joins the closest end to a start (below 10 mm) until none is left; only when no
+// end lies within reach of a start are two ends joined, the shorter polyline reversed.
 void stitchOpenPolylines(ClipperLib::Paths &closed, ClipperLib::Paths &open,
                          const std::atomic<bool> *cancel);
 // Moves the open polylines left after stitching to the closed ones, each closed by the line

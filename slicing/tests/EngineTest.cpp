@@ -291,14 +291,29 @@ TEST(PolygonSteps, ConnectAppendsAnEarlierPolylineThatContinuesALaterOne)
     EXPECT_EQ(open[0], (ClipperLib::Path{{0, 0}, {995, 0}, {1000, 0}, {1000, 1000}}));
 }
 
-TEST(PolygonSteps, StitchJoinsEndToEndByReversingTheShorterPolyline)
+TEST(PolygonSteps, StitchKeepsTheDirectionOfPolylinesWhileAStartIsInReach)
 {
     ClipperLib::Paths closed;
     ClipperLib::Paths open{{{0, 0}, {5000, 0}}, {{4000, 3000}, {5000, 100}}};
     stitchOpenPolylines(closed, open, nullptr);
-    // The end of 0 meets the end of 1 first; 1 is shorter and is appended reversed.
-    ASSERT_EQ(closed.size(), 1u);
-    EXPECT_EQ(closed[0], (ClipperLib::Path{{0, 0}, {5000, 0}, {5000, 100}, {4000, 3000}}));
+    // The two ends lie 100 um apart, but joining them would reverse one polyline; each closes
+    // on its own start instead, the nearer one first.
+    ASSERT_EQ(closed.size(), 2u);
+    EXPECT_EQ(closed[0], (ClipperLib::Path{{4000, 3000}, {5000, 100}}));
+    EXPECT_EQ(closed[1], (ClipperLib::Path{{0, 0}, {5000, 0}}));
+    EXPECT_TRUE(open.empty());
+}
+
+TEST(PolygonSteps, StitchJoinsEndToEndByReversingTheShorterPolylineWhenNoStartIsInReach)
+{
+    ClipperLib::Paths closed;
+    ClipperLib::Paths open{{{-8000, 0}, {5000, 0}}, {{20000, 8000}, {5000, 100}}};
+    stitchOpenPolylines(closed, open, nullptr);
+    // Every start lies over 10 mm from every end; the ends meet, and 0 (the shorter) is
+    // appended reversed to 1.
+    EXPECT_TRUE(closed.empty());
+    ASSERT_EQ(open.size(), 1u);
+    EXPECT_EQ(open[0], (ClipperLib::Path{{20000, 8000}, {5000, 100}, {5000, 0}, {-8000, 0}}));
 }
 
 TEST(PolygonSteps, RemovesPolygonsBelowFiftyMicronsPerimeter)
