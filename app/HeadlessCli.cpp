@@ -50,7 +50,8 @@ const char *const kUsage =
     "Verbs (they run without a window):\n"
     "  --help                 show this text\n"
     "  --info FILE...         import the files as the program does and print one JSON line\n"
-    "                         per model: name, counts, placed bounds, size, volume, in_bounds;\n"
+    "                         per model: name, counts, placed bounds, size, volume, in_bounds,\n"
+    "                         what the import repaired;\n"
     "                         for a .vxpr work package, its header as one JSON line\n"
     "  --save-project OUT FILE...\n"
     "                         import the files and save the scene as the project OUT (.vxpj)\n"
@@ -683,6 +684,13 @@ int runInfo(const CliArgs &args, QTextStream &out, QTextStream &err)
             .add("size", size)
             .add("volume_ml", model.volumeMl())
             .add("in_bounds", !DModelOperator::isOutOfBounds(box, args.platform));
+        const MeshRepairReport &repair = model.repairReport();
+        line.raw("repaired", QStringLiteral("{\"flipped\": %1, \"holes_closed\": %2, "
+                                            "\"degenerate\": %3, \"duplicates\": %4}")
+                                 .arg(repair.flipped)
+                                 .arg(repair.holesClosed)
+                                 .arg(repair.degenerate)
+                                 .arg(repair.duplicates));
         if (withSupports)
             line.add("overhangs", qulonglong(item.overhangs))
                 .add("support_parts", qulonglong(item.supportParts));

@@ -1,7 +1,8 @@
 // Export of a 1,000,000-triangle sphere 50 mm tall at 0.05 mm layers: reading the STL, building
 // the engine mesh, slicing, writing; the program's engine on one core and on all cores against
-// the plain reference engine. Peak memory (ru_maxrss) is printed after every benchmark; run one
-// benchmark per process (--benchmark_filter) for a clean peak of that case alone.
+// the plain reference engine; and the import's mesh repair. Peak memory (ru_maxrss) is printed
+// after every benchmark; run one benchmark per process (--benchmark_filter) for a clean peak of
+// that case alone.
 #include "slicing/DlpSliceManager.h"
 #include "slicing/LayerPipeline.h"
 #include "slicing/Mesh.h"
@@ -9,6 +10,7 @@
 #include "io/MeshReaders.h"
 
 #include "geometry/Mesh3D.h"
+#include "geometry/MeshRepair.h"
 
 #include "../slicing/tests/ReferenceSlicer.h"
 
@@ -143,6 +145,30 @@ void BM_ReadStl(benchmark::State &state)
     reportPeak(state);
 }
 
+// The import's repair of the sphere as read (clean: the analysis alone), and of a copy with
+// every seventh face turned over and one face in a thousand missing (the mesh is rebuilt).
+void BM_Repair(benchmark::State &state)
+{
+    sphere();
+    for (auto _ : state) {
+        state.PauseTiming();
+        Mesh3D mesh(*sphere());
+        if (state.range(0) == 1) {
+            auto &faces = mesh.faces();
+            for (size_t i = 0; i < faces.size(); i += 7)
+                std::swap(faces[i].v[1], faces[i].v[2]);
+            for (size_t i = 500; i < faces.size(); i += 1000)
+                faces[i] = faces[i - 1];
+        }
+        state.ResumeTiming();
+        const MeshRepairReport report = repairMesh(mesh);
+        benchmark::DoNotOptimize(report);
+        state.counters["flipped"] = report.flipped;
+        state.counters["holes_closed"] = report.holesClosed;
+    }
+    reportPeak(state);
+}
+
 void BM_BuildMesh(benchmark::State &state)
 {
     sphere();
@@ -226,6 +252,7 @@ void BM_ExportReference(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_ReadStl)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_Repair)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_BuildMesh)
     ->Arg(1)
     ->Arg(0)

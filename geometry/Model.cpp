@@ -36,6 +36,7 @@ std::shared_ptr<Model> Model::deepCopy() const
     // Object fields, geometry, box, centroid, colour and (new) contour data.
     static_cast<Mesh3D &>(*copy) = static_cast<const Mesh3D &>(*this);
     copy->m_valueList = m_valueList;
+    copy->m_repairReport = m_repairReport;
     copy->m_layoutHistory = m_layoutHistory;
     copy->m_supportParameters = m_supportParameters;
     copy->m_overhangsFlag = m_overhangsFlag;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "geometry/Mesh3D.h"
+#include "geometry/MeshRepair.h"
 #include "geometry/Overhang.h"
 #include "geometry/Support.h"
 #include "geometry/SupportParameters.h"
@@ -77,6 +78,10 @@ class Model : public Mesh3D
     ISupportGeneratorState *supportGeneratorState() const { return m_generatorState.get(); }
     void setSupportGeneratorState(std::unique_ptr<ISupportGeneratorState> state);
 
+    // What the import mended in this model's mesh (all zero when nothing was needed).
+    const MeshRepairReport &repairReport() const { return m_repairReport; }
+    void setRepairReport(const MeshRepairReport &report) { m_repairReport = report; }
+
   private:
     std::vector<std::int32_t> m_valueList;
     std::vector<Matrix4f> m_layoutHistory;
@@ -90,4 +95,5 @@ class Model : public Mesh3D
     OverhangList m_overhangBackup;
     ManualSupports m_manualSupports;
     std::unique_ptr<ISupportGeneratorState> m_generatorState;
+    MeshRepairReport m_repairReport;
 };

@@ -92,6 +92,12 @@ PartLoad readParts(const QStringList &files, IProgressable *progress,
             }
             model->setSourceKind(reader->sourceKind());
             model->setBaseName(QFileInfo(path).fileName());
+            if (model->sourceKind() == SourceKind::Mesh) {
+                const MeshRepairReport repair = repairMesh(*model);
+                model->setRepairReport(repair);
+                if (repair.any())
+                    qInfo().noquote() << repairSummary(repair, QFileInfo(path).fileName());
+            }
             load.models.push_back(model);
         } catch (const DIoError &e) {
             load.failures.append({path, e.message()});
@@ -104,6 +110,17 @@ PartLoad readParts(const QStringList &files, IProgressable *progress,
     if (progress && progress->isCancelled())
         load.cancelled = true;
     return load;
+}
+
+QString repairSummary(const MeshRepairReport &report, const QString &name)
+{
+    return QStringLiteral("%1: repaired %2 turned faces, %3 holes closed, %4 degenerate and %5 "
+                          "repeated faces dropped")
+        .arg(name)
+        .arg(report.flipped)
+        .arg(report.holesClosed)
+        .arg(report.degenerate)
+        .arg(report.duplicates);
 }
 
 void arrangeNewModels(DModelOperator &op, const ModelList &models)

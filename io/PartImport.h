@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+struct MeshRepairReport;
 class DIoPartBase;
 class IProgressable;
 class Model;
@@ -53,10 +54,14 @@ struct PartLoad {
 // Reads the files in order on the calling thread. File i of n gets progress "level1" = (i, n,
 // "avg") on `progress` (may be null), which is also every reader's progress object and cancel
 // source. Each model gets the reader's source kind and the file name (with extension) as base
-// name. A file that fails (reader error, unknown suffix, no geometry) is listed in failures; the
+// name. Triangle meshes are repaired (repairMesh()), the report kept on the model and logged. A
+// file that fails (reader error, unknown suffix, no geometry) is listed in failures; the
 // others are still read. After a cancel no further file is read and cancelled is set.
 PartLoad readParts(const QStringList &files, IProgressable *progress,
                    const PartReaderFactory &factory = defaultPartReaderFactory());
+
+// One line for the log and the model's information: what the import mended in a model.
+QString repairSummary(const MeshRepairReport &report, const QString &name);
 
 // The placement of a part load that touches only the new models: drop onto the platform, then
 // automatic layout among themselves with spacing 0. Safe on a worker thread.

@@ -2,6 +2,7 @@
 
 #include "app/DSharedApp.h"
 #include "geometry/Model.h"
+#include "io/PartImport.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -81,8 +82,15 @@ void SdModelInfos::updateModelInfoList()
                                 QString::number(model->volume() / 1000.0, 'f', 2),
                                 QString::number(model->triangleCount()),
                                 QString::number(model->pointCount())};
-        for (int c = 0; c < cells.size(); ++c)
-            m_table->setItem(row, c, new QTableWidgetItem(cells[c]));
+        // What the import mended shows on the model's row.
+        const QString repaired = model->repairReport().any()
+                                     ? repairSummary(model->repairReport(), model->name())
+                                     : QString();
+        for (int c = 0; c < cells.size(); ++c) {
+            auto *item = new QTableWidgetItem(cells[c]);
+            item->setToolTip(repaired);
+            m_table->setItem(row, c, item);
+        }
         ++row;
     }
     m_table->resizeColumnsToContents();

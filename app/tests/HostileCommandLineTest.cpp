@@ -407,6 +407,27 @@ TEST_F(HostileCommandLine, DoubleDashEndsTheOptions)
     EXPECT_TRUE(r.out.contains("\"name\": \"--odd.stl\"")) << r.out.toStdString();
 }
 
+TEST_F(HostileCommandLine, InfoSaysWhatTheImportRepaired)
+{
+    auto triangles = testsupport::boxTriangles(0, 0, 0, 10, 10, 10);
+    std::swap(triangles[2][1], triangles[2][2]); // the top turned over
+    std::swap(triangles[3][1], triangles[3][2]);
+    triangles.push_back(triangles[5]); // a repeated face
+    const QString broken = path("broken.stl");
+    testsupport::writeFile(broken, testsupport::binaryStl(triangles));
+    const CliRun r = run({"--info", broken, m_cube});
+    EXPECT_RUN(r, 0);
+    const QStringList lines = QString::fromUtf8(r.out).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << r.out.toStdString();
+    EXPECT_TRUE(lines[0].contains("\"repaired\": {\"flipped\": 2, \"holes_closed\": 0, "
+                                  "\"degenerate\": 0, \"duplicates\": 1}"))
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains("\"triangles\": 12")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].contains("\"repaired\": {\"flipped\": 0, \"holes_closed\": 0, "
+                                  "\"degenerate\": 0, \"duplicates\": 0}"))
+        << lines[1].toStdString();
+}
+
 TEST_F(HostileCommandLine, VerbAfterAFileIsStillTheVerb)
 {
     const CliRun r = run({m_cube, "--info"});
