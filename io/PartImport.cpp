@@ -7,6 +7,7 @@
 #include "io/MeshReaders.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QFileInfo>
 
 #include <exception>
