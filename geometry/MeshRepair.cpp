@@ -156,8 +156,8 @@ MeshRepairReport repairMesh(Mesh3D &mesh, const MeshRepairParams &params)
     faces.reserve(mesh.faces().size());
     for (const Face &f : mesh.faces()) {
         const Tri t{idOf[f.v[0]], idOf[f.v[1]], idOf[f.v[2]]};
-        const D3 n = cross(sub(positions[t[1]], positions[t[0]]),
-                           sub(positions[t[2]], positions[t[0]]));
+        const D3 n =
+            cross(sub(positions[t[1]], positions[t[0]]), sub(positions[t[2]], positions[t[0]]));
         if (t[0] == t[1] || t[1] == t[2] || t[0] == t[2] || (n.x == 0 && n.y == 0 && n.z == 0)) {
             ++report.degenerate;
             continue;

@@ -81,8 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    1000.0,
                    {0, 0, 2, 0}},
-        RepairCase{"insideOutBox", [] { return testsupport::inverted(box()); }, 1000.0,
-                   {0, 0, 12, 0}},
+        RepairCase{
+            "insideOutBox", [] { return testsupport::inverted(box()); }, 1000.0, {0, 0, 12, 0}},
         RepairCase{"sphereWithOneFaceMissing",
                    [] {
                        auto t = sphere();

@@ -131,9 +131,10 @@ INSTANTIATE_TEST_SUITE_P(
                        return testsupport::withHole(t, 48 + 12, 27, 14, 0.8);
                    },
                    false},
-        BrokenCase{"stackedShells", blob,
-                   [] { return testsupport::joined(blob(), testsupport::moved(blob(), 0.4, 0.3, 0)); },
-                   true},
+        BrokenCase{
+            "stackedShells", blob,
+            [] { return testsupport::joined(blob(), testsupport::moved(blob(), 0.4, 0.3, 0)); },
+            true},
         BrokenCase{"stackedAndDecimated", blob,
                    [] {
                        return testsupport::clusterDecimated(
@@ -148,8 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    [] {
                        return testsupport::joined(
-                           testsupport::flippedEvery(testsupport::boxTriangles(30, 15, 0, 50, 35, 5),
-                                                     5),
+                           testsupport::flippedEvery(
+                               testsupport::boxTriangles(30, 15, 0, 50, 35, 5), 5),
                            testsupport::withHole(testsupport::boxTriangles(30, 15, 8, 50, 35, 12),
                                                  31, 16, 12, 1));
                    },
