@@ -131,6 +131,8 @@ class JsonLine
         return raw(key, QLatin1Char('[') + number(v[0]) + QStringLiteral(", ") + number(v[1]) +
                             QStringLiteral(", ") + number(v[2]) + QLatin1Char(']'));
     }
+    // A nested object.
+    JsonLine &add(const char *key, const JsonLine &object) { return raw(key, object.text()); }
     QString text() const { return QLatin1Char('{') + m_text + QLatin1Char('}'); }
 
     static QString quoted(const QString &s) { return jsonQuoted(s); }
@@ -685,12 +687,12 @@ int runInfo(const CliArgs &args, QTextStream &out, QTextStream &err)
             .add("volume_ml", model.volumeMl())
             .add("in_bounds", !DModelOperator::isOutOfBounds(box, args.platform));
         const MeshRepairReport &repair = model.repairReport();
-        line.raw("repaired", QStringLiteral("{\"flipped\": %1, \"holes_closed\": %2, "
-                                            "\"degenerate\": %3, \"duplicates\": %4}")
-                                 .arg(repair.flipped)
-                                 .arg(repair.holesClosed)
-                                 .arg(repair.degenerate)
-                                 .arg(repair.duplicates));
+        JsonLine repaired;
+        repaired.add("flipped", qulonglong(repair.flipped))
+            .add("holes_closed", qulonglong(repair.holesClosed))
+            .add("degenerate", qulonglong(repair.degenerate))
+            .add("duplicates", qulonglong(repair.duplicates));
+        line.add("repaired", repaired);
         if (withSupports)
             line.add("overhangs", qulonglong(item.overhangs))
                 .add("support_parts", qulonglong(item.supportParts));
