@@ -178,9 +178,11 @@ void NetClientCmd::endTransfer(const QString &error)
                                .arg(sent)
                                .arg(size)
                          : QStringLiteral("the printer closed the transfer before it began");
+    // A confirmation that came before the last byte was written confirms nothing: the file is
+    // whole only when every byte went out and the printer said so.
     const bool confirmed = m_confirmedEarly;
     m_confirmedEarly = false;
-    if (confirmed) {
+    if (confirmed && complete && m_transferError.isEmpty()) {
         reportTransfer(true, QString());
         return;
     }

@@ -392,6 +392,13 @@ void PrinterSimulator::onTransferData(Transfer *transfer)
         say(QStringLiteral("vanishing after %1 bytes").arg(m_transferBytes));
         std::_Exit(3);
     }
+    if (m_options.confirmEarlyAfter >= 0 && transfer->received >= m_options.confirmEarlyAfter &&
+        transfer->received < transfer->size) {
+        say(QStringLiteral("confirming early after %1 bytes").arg(transfer->received));
+        sendText(transfer->session, QStringLiteral("transforend"));
+        endTransfer(transfer, false);
+        return;
+    }
     if (transfer->received >= transfer->size)
         endTransfer(transfer, true);
 }

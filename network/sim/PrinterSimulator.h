@@ -36,7 +36,10 @@ struct SimOptions {
     int layers = 20;    // layers of a received package
     QString heldBy;     // identity that holds the printer at start
     enum class Board { Ok, Silent, Busy, Fail } board = Board::Ok;
-    qint64 vanishAfter = -1;  // ends the process abruptly after this many transfer bytes
+    qint64 vanishAfter = -1; // ends the process abruptly after this many transfer bytes
+    // A printer that lies: after this many bytes of a transfer it says "transforend" and closes
+    // the transfer without reading the rest.
+    qint64 confirmEarlyAfter = -1;
     bool garbage = false;     // sends an unreadable frame after "linked"
     bool printing = false;    // starts in the middle of a print
     bool ignoreHolds = false; // never answers hold requests or holder questions

@@ -85,6 +85,10 @@ int main(int argc, char **argv)
     const QCommandLineOption vanish(QStringLiteral("vanish-after"),
                                     QStringLiteral("End abruptly after receiving BYTES."),
                                     QStringLiteral("BYTES"));
+    const QCommandLineOption confirmEarly(
+        QStringLiteral("confirm-early-after"),
+        QStringLiteral("Say the transfer ended after BYTES and close it unread (a lying printer)."),
+        QStringLiteral("BYTES"));
     const QCommandLineOption ignoreHolds(QStringLiteral("ignore-holds"),
                                          QStringLiteral("Never answer hold requests."));
     const QCommandLineOption garbage(QStringLiteral("garbage"),
@@ -92,10 +96,10 @@ int main(int argc, char **argv)
     const QCommandLineOption lifetime(QStringLiteral("lifetime"),
                                       QStringLiteral("End after SECONDS (default: never)."),
                                       QStringLiteral("SECONDS"), QStringLiteral("0"));
-    parser.addOptions({address,   broadcast,    serial,    name,     transferPort,
-                       keepAlive, aliveSeconds, handshake, storage,  layerSeconds,
-                       layers,    version,      supplies,  heldBy,   board,
-                       printing,  vanish,       garbage,   lifetime, ignoreHolds});
+    parser.addOptions(
+        {address,   broadcast, serial,       name,    transferPort, keepAlive,   aliveSeconds,
+         handshake, storage,   layerSeconds, layers,  version,      supplies,    heldBy,
+         board,     printing,  vanish,       garbage, lifetime,     ignoreHolds, confirmEarly});
     parser.process(app);
 
     SimOptions options;
@@ -167,6 +171,11 @@ int main(int argc, char **argv)
         options.vanishAfter = parser.value(vanish).toLongLong(&ok);
         if (!ok || options.vanishAfter < 0)
             return usage(QStringLiteral("--vanish-after needs a byte count"));
+    }
+    if (parser.isSet(confirmEarly)) {
+        options.confirmEarlyAfter = parser.value(confirmEarly).toLongLong(&ok);
+        if (!ok || options.confirmEarlyAfter < 0)
+            return usage(QStringLiteral("--confirm-early-after needs a byte count"));
     }
     options.garbage = parser.isSet(garbage);
     options.ignoreHolds = parser.isSet(ignoreHolds);

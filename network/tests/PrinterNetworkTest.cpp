@@ -442,6 +442,26 @@ TEST(PrinterNetwork, APrinterThatVanishesMidTransferIsReported)
     EXPECT_TRUE(linked.net->isTransferIdle());
 }
 
+TEST(PrinterNetwork, AConfirmationBeforeTheLastByteIsAFailure)
+{
+    REQUIRE_SIM();
+    SimPrinter sim(loopbackAddress(34),
+                   {QStringLiteral("--confirm-early-after"), QStringLiteral("0")});
+    ASSERT_TRUE(sim.isReady());
+    Linked linked(sim.address());
+    ASSERT_TRUE(linked.described);
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath("big.vxpr");
+    testsupport::writeFile(path, randomBytes(20000000));
+    linked.client->set("isPrintSelected", "1");
+    QSignalSpy finished(linked.net.get(), &NetworkApp::sTransferFinished);
+    linked.net->sendPrintPackage(path);
+    ASSERT_TRUE(waitUntil([&] { return finished.count() >= 1; }, 60000));
+    EXPECT_FALSE(finished.at(0).at(1).toBool()) << "a file the printer did not receive is not sent";
+    EXPECT_FALSE(finished.at(0).at(2).toString().isEmpty());
+    EXPECT_FALSE(sim.waitForLine(QStringLiteral("^confirming early after")).isEmpty());
+}
+
 TEST(PrinterNetwork, MalformedFrameDropsTheConnectionWithoutCrashing)
 {
     REQUIRE_SIM();
