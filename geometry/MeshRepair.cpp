@@ -92,10 +92,6 @@ struct EdgeUse {
     uint64_t key;  // lower corner id << 32 | higher
     uint32_t face; // face index
     uint8_t edge;  // 0: corners 0-1, 1: 1-2, 2: 2-0
-    bool operator<(const EdgeUse &o) const
-    {
-        return key < o.key || (key == o.key && face < o.face);
-    }
 };
 
 uint64_t edgeKeyOf(uint32_t a, uint32_t b)
@@ -103,15 +99,55 @@ uint64_t edgeKeyOf(uint32_t a, uint32_t b)
     return a < b ? (uint64_t(a) << 32 | b) : (uint64_t(b) << 32 | a);
 }
 
-std::vector<EdgeUse> edgeUses(const std::vector<Tri> &faces)
+// Calls visit(group, count) once for every edge of the faces, with the uses of that edge in face
+// order (at most kMaxGroup are listed; count tells them all). Faces are found through per-corner
+// face lists, which is faster than sorting every edge of a large mesh.
+constexpr size_t kMaxGroup = 8;
+
+template <typename Visit>
+void forEachEdge(const std::vector<Tri> &faces, size_t cornerCount, Visit visit)
 {
-    std::vector<EdgeUse> uses;
-    uses.reserve(faces.size() * 3);
-    for (uint32_t f = 0; f < faces.size(); ++f)
-        for (uint8_t e = 0; e < 3; ++e)
-            uses.push_back({edgeKeyOf(faces[f][e], faces[f][(e + 1) % 3]), f, e});
-    std::sort(uses.begin(), uses.end());
-    return uses;
+    std::vector<uint32_t> start(cornerCount + 1, 0);
+    for (const Tri &t : faces)
+        for (uint32_t v : t)
+            ++start[v + 1];
+    for (size_t v = 0; v < cornerCount; ++v)
+        start[v + 1] += start[v];
+    std::vector<uint32_t> list(faces.size() * 3);
+    {
+        std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+        for (uint32_t f = 0; f < faces.size(); ++f)
+            for (uint32_t v : faces[f])
+                list[fill[v]++] = f;
+    }
+    EdgeUse group[kMaxGroup];
+    for (uint32_t f = 0; f < faces.size(); ++f) {
+        for (uint8_t e = 0; e < 3; ++e) {
+            const uint32_t a = faces[f][e], b = faces[f][(e + 1) % 3];
+            const uint64_t key = edgeKeyOf(a, b);
+            size_t count = 0;
+            bool first = true;
+            for (uint32_t i = start[a]; i < start[a + 1]; ++i) {
+                const uint32_t g = list[i];
+                const Tri &t = faces[g];
+                int along = -1;
+                for (int k = 0; k < 3; ++k)
+                    if (edgeKeyOf(t[k], t[(k + 1) % 3]) == key)
+                        along = k;
+                if (along < 0)
+                    continue;
+                if (g < f) {
+                    first = false;
+                    break;
+                }
+                if (count < kMaxGroup)
+                    group[count] = {key, g, uint8_t(along)};
+                ++count;
+            }
+            if (first)
+                visit(group, count);
+        }
+    }
 }
 
 // Whether a ray from p along a fixed, generic direction crosses the triangle.
@@ -165,16 +201,30 @@ MeshRepairReport repairMesh(Mesh3D &mesh, const MeshRepairParams &params)
         faces.push_back(t);
     }
     {
-        std::vector<std::pair<Tri, uint32_t>> keyed(faces.size());
-        for (uint32_t i = 0; i < faces.size(); ++i)
-            keyed[i] = {rotatedLowestFirst(faces[i]), i};
-        std::sort(keyed.begin(), keyed.end());
+        // Repeats through an open-addressing table of the faces turned lowest corner first.
+        size_t size = 16;
+        while (size < faces.size() * 2)
+            size <<= 1;
+        const size_t mask = size - 1;
+        std::vector<uint32_t> table(size, UINT32_MAX);
         std::vector<bool> drop(faces.size(), false);
-        for (size_t i = 1; i < keyed.size(); ++i)
-            if (keyed[i].first == keyed[i - 1].first) {
-                drop[keyed[i].second] = true;
-                ++report.duplicates;
+        for (uint32_t i = 0; i < faces.size(); ++i) {
+            const Tri k = rotatedLowestFirst(faces[i]);
+            uint64_t h = (uint64_t(k[0]) * 0x9E3779B97F4A7C15ull) ^
+                         (uint64_t(k[1]) * 0xC2B2AE3D27D4EB4Full) ^
+                         (uint64_t(k[2]) * 0x165667B19E3779F9ull);
+            size_t slot = size_t(h >> 24) & mask;
+            while (table[slot] != UINT32_MAX) {
+                if (rotatedLowestFirst(faces[table[slot]]) == k) {
+                    drop[i] = true;
+                    ++report.duplicates;
+                    break;
+                }
+                slot = (slot + 1) & mask;
             }
+            if (!drop[i])
+                table[slot] = i;
+        }
         if (report.duplicates) {
             std::vector<Tri> kept;
             kept.reserve(faces.size() - size_t(report.duplicates));
@@ -188,7 +238,6 @@ MeshRepairReport repairMesh(Mesh3D &mesh, const MeshRepairParams &params)
     // Shells: faces joined across edges that exactly two faces share. Across such an edge two
     // faces agree when they run along it in opposite directions.
     const uint32_t faceCount = uint32_t(faces.size());
-    std::vector<EdgeUse> uses = edgeUses(faces);
     std::vector<std::array<uint32_t, 3>> across(faceCount, {UINT32_MAX, UINT32_MAX, UINT32_MAX});
     std::vector<std::array<bool, 3>> agree(faceCount, {true, true, true});
     auto link = [&](const EdgeUse &a, const EdgeUse &b) {
@@ -202,13 +251,22 @@ MeshRepairReport repairMesh(Mesh3D &mesh, const MeshRepairParams &params)
         std::sort(t.begin(), t.end());
         return t;
     };
-    for (size_t i = 0; i < uses.size();) {
-        size_t j = i + 1;
-        while (j < uses.size() && uses[j].key == uses[i].key)
-            ++j;
-        if (j - i == 2) {
-            link(uses[i], uses[i + 1]);
-        } else if (j - i == 4) {
+    // Edges used by one face only bound holes.
+    struct Border {
+        uint32_t from, to, face; // as the face runs along it
+        bool operator<(const Border &o) const
+        {
+            return from < o.from || (from == o.from && to < o.to);
+        }
+    };
+    std::vector<Border> border;
+    forEachEdge(faces, positions.size(), [&](const EdgeUse *uses, size_t count) {
+        if (count == 1) {
+            border.push_back({faces[uses[0].face][uses[0].edge],
+                              faces[uses[0].face][(uses[0].edge + 1) % 3], uses[0].face});
+        } else if (count == 2) {
+            link(uses[0], uses[1]);
+        } else if (count == 4) {
             // Two faces along the edge each with a copy turned over (a mesh stored twice, one
             // copy inside out, or two bodies whose touching walls match): each face joins the
             // one running the other way that is not its own copy.
@@ -218,23 +276,22 @@ MeshRepairReport repairMesh(Mesh3D &mesh, const MeshRepairParams &params)
             int partner[4] = {-1, -1, -1, -1};
             bool clear = true;
             for (int a = 0; a < 4 && clear; ++a) {
-                int found = -1, count = 0;
+                int found = -1, matches = 0;
                 for (int b = 0; b < 4; ++b)
-                    if (b != a && forward(uses[i + a]) != forward(uses[i + b]) &&
-                        sortedCorners(uses[i + a].face) != sortedCorners(uses[i + b].face)) {
+                    if (b != a && forward(uses[a]) != forward(uses[b]) &&
+                        sortedCorners(uses[a].face) != sortedCorners(uses[b].face)) {
                         found = b;
-                        ++count;
+                        ++matches;
                     }
-                clear = count == 1;
+                clear = matches == 1;
                 partner[a] = found;
             }
             if (clear)
                 for (int a = 0; a < 4; ++a)
                     if (partner[a] > a && partner[partner[a]] == a)
-                        link(uses[i + a], uses[i + partner[a]]);
+                        link(uses[a], uses[partner[a]]);
         }
-        i = j;
-    }
+    });
     std::vector<uint32_t> shellOf(faceCount, UINT32_MAX);
     std::vector<uint8_t> turn(faceCount, 0);
     std::vector<std::vector<uint32_t>> shells;
@@ -281,20 +338,12 @@ MeshRepairReport repairMesh(Mesh3D &mesh, const MeshRepairParams &params)
         if (turn[f])
             std::swap(faces[f][1], faces[f][2]);
 
-    // Holes: the edges used by one face only, followed head to tail. The new faces run along
-    // each of them the other way, around a new corner at the hole's centre.
-    if (report.flipped)
-        uses = edgeUses(faces);
-    std::vector<std::pair<uint32_t, uint32_t>> border; // (from, to) as the face runs
-    for (size_t i = 0; i < uses.size();) {
-        size_t j = i + 1;
-        while (j < uses.size() && uses[j].key == uses[i].key)
-            ++j;
-        if (j - i == 1)
-            border.push_back(
-                {faces[uses[i].face][uses[i].edge], faces[uses[i].face][(uses[i].edge + 1) % 3]});
-        i = j;
-    }
+    // Holes: the edges used by one face only, followed head to tail (a face turned over runs
+    // along them the other way). The new faces run along each of them the other way, around a
+    // new corner at the hole's centre.
+    for (Border &b : border)
+        if (turn[b.face])
+            std::swap(b.from, b.to);
     std::sort(border.begin(), border.end());
     std::vector<bool> borderUsed(border.size(), false);
     std::vector<uint32_t> loop;
@@ -306,15 +355,15 @@ MeshRepairReport repairMesh(Mesh3D &mesh, const MeshRepairParams &params)
         bool closed = false;
         while (true) {
             borderUsed[at] = true;
-            loop.push_back(border[at].first);
-            const uint32_t to = border[at].second;
-            if (to == border[start].first) {
+            loop.push_back(border[at].from);
+            const uint32_t to = border[at].to;
+            if (to == border[start].from) {
                 closed = true;
                 break;
             }
-            auto it = std::lower_bound(border.begin(), border.end(), std::make_pair(to, 0u));
+            auto it = std::lower_bound(border.begin(), border.end(), Border{to, 0, 0});
             size_t next = SIZE_MAX;
-            for (; it != border.end() && it->first == to; ++it)
+            for (; it != border.end() && it->from == to; ++it)
                 if (!borderUsed[size_t(it - border.begin())]) {
                     next = size_t(it - border.begin());
                     break;
@@ -334,14 +383,8 @@ MeshRepairReport repairMesh(Mesh3D &mesh, const MeshRepairParams &params)
         const double n = double(loop.size());
         positions.push_back({c.x / n, c.y / n, c.z / n});
         const uint32_t centre = uint32_t(positions.size() - 1);
-        // The shell the hole belongs to: that of a face along its first edge.
-        uint32_t shell = UINT32_MAX;
-        {
-            const uint64_t key = edgeKeyOf(loop[0], loop[1 % loop.size()]);
-            auto it = std::lower_bound(uses.begin(), uses.end(), EdgeUse{key, 0, 0});
-            if (it != uses.end() && it->key == key)
-                shell = shellOf[it->face];
-        }
+        // The shell the hole belongs to: that of the face along its first edge.
+        const uint32_t shell = shellOf[border[start].face];
         if (shell != UINT32_MAX)
             openEdges[shell] -= int(loop.size());
         for (size_t k = 0; k < loop.size(); ++k) {
@@ -377,18 +420,18 @@ MeshRepairReport repairMesh(Mesh3D &mesh, const MeshRepairParams &params)
                     bx[5] = std::max(bx[5], p.z);
                 }
             }
-        // Faces by corner set, to tell a copy turned inside out.
-        std::vector<std::pair<Tri, uint32_t>> sorted(faces.size());
-        for (uint32_t f = 0; f < faces.size(); ++f) {
-            Tri t = faces[f];
-            std::sort(t.begin(), t.end());
-            sorted[f] = {t, f};
-        }
-        std::sort(sorted.begin(), sorted.end());
+        // Faces by corner set, to tell a copy turned inside out; made when a shell needs it.
+        std::vector<std::pair<Tri, uint32_t>> sorted;
         for (size_t s = 0; s < shells.size(); ++s) {
             // Only a closed shell has an inside and an outside.
             if (volume[s] >= 0.0 || openEdges[s] != 0)
                 continue;
+            if (sorted.empty()) {
+                sorted.resize(faces.size());
+                for (uint32_t f = 0; f < faces.size(); ++f)
+                    sorted[f] = {sortedCorners(f), f};
+                std::sort(sorted.begin(), sorted.end());
+            }
             bool copy = true;
             for (uint32_t f : shells[s]) {
                 Tri t = faces[f];
