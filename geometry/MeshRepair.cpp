@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace
@@ -99,13 +100,14 @@ uint64_t edgeKeyOf(uint32_t a, uint32_t b)
     return a < b ? (uint64_t(a) << 32 | b) : (uint64_t(b) << 32 | a);
 }
 
-// Calls visit(group, count) once for every edge of the faces, with the uses of that edge in face
-// order (at most kMaxGroup are listed; count tells them all). Faces are found through per-corner
-// face lists, which is faster than sorting every edge of a large mesh.
+// Calls visit(worker, group, count) once for every edge of the faces, with the uses of that edge
+// in face order (at most kMaxGroup are listed; count tells them all). Faces are found through
+// per-corner face lists, which is faster than sorting every edge of a large mesh. Ranges of faces
+// go to `workers` threads (worker 0 is the calling one); each edge is visited by one of them.
 constexpr size_t kMaxGroup = 8;
 
 template <typename Visit>
-void forEachEdge(const std::vector<Tri> &faces, size_t cornerCount, Visit visit)
+void forEachEdge(const std::vector<Tri> &faces, size_t cornerCount, int workers, Visit visit)
 {
     std::vector<uint32_t> start(cornerCount + 1, 0);
     for (const Tri &t : faces)
@@ -120,34 +122,50 @@ void forEachEdge(const std::vector<Tri> &faces, size_t cornerCount, Visit visit)
             for (uint32_t v : faces[f])
                 list[fill[v]++] = f;
     }
-    EdgeUse group[kMaxGroup];
-    for (uint32_t f = 0; f < faces.size(); ++f) {
-        for (uint8_t e = 0; e < 3; ++e) {
-            const uint32_t a = faces[f][e], b = faces[f][(e + 1) % 3];
-            const uint64_t key = edgeKeyOf(a, b);
-            size_t count = 0;
-            bool first = true;
-            for (uint32_t i = start[a]; i < start[a + 1]; ++i) {
-                const uint32_t g = list[i];
-                const Tri &t = faces[g];
-                int along = -1;
-                for (int k = 0; k < 3; ++k)
-                    if (edgeKeyOf(t[k], t[(k + 1) % 3]) == key)
-                        along = k;
-                if (along < 0)
-                    continue;
-                if (g < f) {
-                    first = false;
-                    break;
+    auto work = [&](int worker, uint32_t begin, uint32_t end) {
+        EdgeUse group[kMaxGroup];
+        for (uint32_t f = begin; f < end; ++f) {
+            for (uint8_t e = 0; e < 3; ++e) {
+                const uint32_t a = faces[f][e], b = faces[f][(e + 1) % 3];
+                const uint64_t key = edgeKeyOf(a, b);
+                size_t count = 0;
+                bool first = true;
+                for (uint32_t i = start[a]; i < start[a + 1]; ++i) {
+                    const uint32_t g = list[i];
+                    const Tri &t = faces[g];
+                    int along = -1;
+                    for (int k = 0; k < 3; ++k)
+                        if (edgeKeyOf(t[k], t[(k + 1) % 3]) == key)
+                            along = k;
+                    if (along < 0)
+                        continue;
+                    if (g < f) {
+                        first = false;
+                        break;
+                    }
+                    if (count < kMaxGroup)
+                        group[count] = {key, g, uint8_t(along)};
+                    ++count;
                 }
-                if (count < kMaxGroup)
-                    group[count] = {key, g, uint8_t(along)};
-                ++count;
+                if (first)
+                    visit(worker, group, count);
             }
-            if (first)
-                visit(group, count);
         }
+    };
+    const uint32_t n = uint32_t(faces.size());
+    if (workers <= 1 || n < 50000) {
+        work(0, 0, n);
+        return;
     }
+    std::vector<std::thread> pool;
+    const uint32_t chunk = (n + uint32_t(workers) - 1) / uint32_t(workers);
+    for (int w = 1; w < workers; ++w) {
+        const uint32_t begin = std::min(n, chunk * uint32_t(w));
+        pool.emplace_back(work, w, begin, std::min(n, begin + chunk));
+    }
+    work(0, 0, std::min(n, chunk));
+    for (std::thread &t : pool)
+        t.join();
 }
 
 // Whether a ray from p along a fixed, generic direction crosses the triangle.
@@ -259,39 +277,43 @@ MeshRepairReport repairMesh(Mesh3D &mesh, const MeshRepairParams &params)
             return from < o.from || (from == o.from && to < o.to);
         }
     };
-    std::vector<Border> border;
-    forEachEdge(faces, positions.size(), [&](const EdgeUse *uses, size_t count) {
-        if (count == 1) {
-            border.push_back({faces[uses[0].face][uses[0].edge],
-                              faces[uses[0].face][(uses[0].edge + 1) % 3], uses[0].face});
-        } else if (count == 2) {
-            link(uses[0], uses[1]);
-        } else if (count == 4) {
-            // Two faces along the edge each with a copy turned over (a mesh stored twice, one
-            // copy inside out, or two bodies whose touching walls match): each face joins the
-            // one running the other way that is not its own copy.
-            auto forward = [&](const EdgeUse &u) {
-                return faces[u.face][u.edge] < faces[u.face][(u.edge + 1) % 3];
-            };
-            int partner[4] = {-1, -1, -1, -1};
-            bool clear = true;
-            for (int a = 0; a < 4 && clear; ++a) {
-                int found = -1, matches = 0;
-                for (int b = 0; b < 4; ++b)
-                    if (b != a && forward(uses[a]) != forward(uses[b]) &&
-                        sortedCorners(uses[a].face) != sortedCorners(uses[b].face)) {
-                        found = b;
-                        ++matches;
+    // Each face edge is written by the one worker that visits its edge.
+    const int workers = std::max(1, std::min(8, int(std::thread::hardware_concurrency())));
+    std::vector<std::vector<Border>> borders(static_cast<size_t>(workers));
+    forEachEdge(faces, positions.size(), workers,
+                [&](int worker, const EdgeUse *uses, size_t count) {
+                    if (count == 1) {
+                        borders[size_t(worker)].push_back(
+                            {faces[uses[0].face][uses[0].edge],
+                             faces[uses[0].face][(uses[0].edge + 1) % 3], uses[0].face});
+                    } else if (count == 2) {
+                        link(uses[0], uses[1]);
+                    } else if (count == 4) {
+                        // Two faces along the edge each with a copy turned over (a mesh stored
+                        // twice, one copy inside out, or two bodies whose touching walls match):
+                        // each face joins the one running the other way that is not its own copy.
+                        auto forward = [&](const EdgeUse &u) {
+                            return faces[u.face][u.edge] < faces[u.face][(u.edge + 1) % 3];
+                        };
+                        int partner[4] = {-1, -1, -1, -1};
+                        bool clear = true;
+                        for (int a = 0; a < 4 && clear; ++a) {
+                            int found = -1, matches = 0;
+                            for (int b = 0; b < 4; ++b)
+                                if (b != a && forward(uses[a]) != forward(uses[b]) &&
+                                    sortedCorners(uses[a].face) != sortedCorners(uses[b].face)) {
+                                    found = b;
+                                    ++matches;
+                                }
+                            clear = matches == 1;
+                            partner[a] = found;
+                        }
+                        if (clear)
+                            for (int a = 0; a < 4; ++a)
+                                if (partner[a] > a && partner[partner[a]] == a)
+                                    link(uses[a], uses[partner[a]]);
                     }
-                clear = matches == 1;
-                partner[a] = found;
-            }
-            if (clear)
-                for (int a = 0; a < 4; ++a)
-                    if (partner[a] > a && partner[partner[a]] == a)
-                        link(uses[a], uses[partner[a]]);
-        }
-    });
+                });
     std::vector<uint32_t> shellOf(faceCount, UINT32_MAX);
     std::vector<uint8_t> turn(faceCount, 0);
     std::vector<std::vector<uint32_t>> shells;
@@ -341,6 +363,9 @@ MeshRepairReport repairMesh(Mesh3D &mesh, const MeshRepairParams &params)
     // Holes: the edges used by one face only, followed head to tail (a face turned over runs
     // along them the other way). The new faces run along each of them the other way, around a
     // new corner at the hole's centre.
+    std::vector<Border> border;
+    for (const std::vector<Border> &part : borders)
+        border.insert(border.end(), part.begin(), part.end());
     for (Border &b : border)
         if (turn[b.face])
             std::swap(b.from, b.to);
