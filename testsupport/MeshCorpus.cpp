@@ -424,6 +424,9 @@ std::vector<NamedMesh> closedCorpus()
     c.push_back({"plateWithHole", plateWithHole(20.0, 10.0, 50.0, 30.0, 5.0, 8.0, 180)});
     c.push_back({"plateWithHoleTurned", turned(plateWithHole(20.0, 10.0, 50.0, 30.0, 5.0, 8.0, 180),
                                                60.0, 30.0, 10.0, 0.0)});
+    // The middle corner of each side, shared by six faces, lies on the layer plane at 1.025 mm
+    // (on the micrometre grid).
+    c.push_back({"sixFacesMeetOnALayerPlane", gridBox(30, 15, 0, 60, 40, 2.05002, 2)});
     c.push_back(
         {"gridBoxTurned", turned(gridBox(30, 15, 0, 60, 40, 20, 12), 45.0, 35.26, 0.0, 0.0)});
     c.push_back({"scanBlob", blob(mx, my, 12.0, 12.0, 5, 0.15)});
