@@ -83,7 +83,8 @@ TEST(PrinterNetwork, UnicastDiscoveryConnectsAndDescribesThePrinter)
 TEST(PrinterNetwork, TwoAnswersFromOnePrinterRefreshInsteadOfDuplicating)
 {
     REQUIRE_SIM();
-    SimPrinter sim(loopbackAddress(3));
+    // Counting sessions needs a printer no other test program finds by broadcast.
+    SimPrinter sim(loopbackAddress(3), {QStringLiteral("--broadcast"), QStringLiteral("none")});
     ASSERT_TRUE(sim.isReady());
     Linked linked(sim.address());
     ASSERT_TRUE(linked.described);
@@ -99,7 +100,8 @@ TEST(PrinterNetwork, TwoAnswersFromOnePrinterRefreshInsteadOfDuplicating)
 TEST(PrinterNetwork, AnswerWhileConnectingOpensOneConnection)
 {
     REQUIRE_SIM();
-    SimPrinter sim(loopbackAddress(4));
+    // Counting sessions needs a printer no other test program finds by broadcast.
+    SimPrinter sim(loopbackAddress(4), {QStringLiteral("--broadcast"), QStringLiteral("none")});
     ASSERT_TRUE(sim.isReady());
     NetworkApp net(nullptr, loopbackOptions(sim.address()));
     net.linkDevice(sim.address());
