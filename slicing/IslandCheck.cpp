@@ -74,6 +74,110 @@ double boxOverlap(const Region &a, const Region &b)
     return w > 0 && h > 0 ? double(w) * double(h) : 0.0;
 }
 
+struct Box {
+    ClipperLib::cInt x0, y0, x1, y1;
+};
+
+// The part of a closed path within the box (Sutherland-Hodgman, one side at a time). The result
+// may run along the box's sides twice, which leaves its area, the area of the path within the
+// box, as it is; points where an edge crosses a side are rounded to whole micrometres.
+void clipToBox(const ClipperLib::Path &in, const Box &box, ClipperLib::Path &out,
+               ClipperLib::Path &scratch)
+{
+    out = in;
+    for (int side = 0; side < 4 && !out.empty(); ++side) {
+        const auto inside = [&](const ClipperLib::IntPoint &p) {
+            switch (side) {
+            case 0:
+                return p.X >= box.x0;
+            case 1:
+                return p.X <= box.x1;
+            case 2:
+                return p.Y >= box.y0;
+            default:
+                return p.Y <= box.y1;
+            }
+        };
+        const auto crossing = [&](const ClipperLib::IntPoint &p, const ClipperLib::IntPoint &q) {
+            const bool vertical = side < 2;
+            const double at = double(side == 0   ? box.x0
+                                     : side == 1 ? box.x1
+                                     : side == 2 ? box.y0
+                                                 : box.y1);
+            const double p0 = double(vertical ? p.X : p.Y), q0 = double(vertical ? q.X : q.Y);
+            const double p1 = double(vertical ? p.Y : p.X), q1 = double(vertical ? q.Y : q.X);
+            const auto other =
+                ClipperLib::cInt(std::llround(p1 + (q1 - p1) * (at - p0) / (q0 - p0)));
+            const auto fixed = ClipperLib::cInt(at);
+            return vertical ? ClipperLib::IntPoint(fixed, other)
+                            : ClipperLib::IntPoint(other, fixed);
+        };
+        scratch.clear();
+        const size_t n = out.size();
+        for (size_t i = 0; i < n; ++i) {
+            const ClipperLib::IntPoint &p = out[(i + n - 1) % n];
+            const ClipperLib::IntPoint &q = out[i];
+            const bool pIn = inside(p), qIn = inside(q);
+            if (pIn != qIn)
+                scratch.push_back(crossing(p, q));
+            if (qIn)
+                scratch.push_back(q);
+        }
+        out.swap(scratch);
+    }
+}
+
+void addWithin(const SlicePart &paths, const Box &box, ClipperLib::PolyType type,
+               ClipperLib::Clipper &clipper, ClipperLib::Path &clipped, ClipperLib::Path &scratch)
+{
+    for (const ClipperLib::Path &path : paths) {
+        clipToBox(path, box, clipped, scratch);
+        if (clipped.size() >= 3)
+            clipper.AddPath(clipped, type, true);
+    }
+}
+
+double areaOf(ClipperLib::Clipper &clipper)
+{
+    ClipperLib::Paths common;
+    clipper.Execute(ClipperLib::ctIntersection, common, ClipperLib::pftNonZero,
+                    ClipperLib::pftNonZero);
+    double area = 0.0;
+    for (const ClipperLib::Path &path : common)
+        area += ClipperLib::Area(path);
+    return std::fabs(area);
+}
+
+// Half the side of the windows looked through before clipping whole regions (um).
+constexpr ClipperLib::cInt kWindowHalf = 250;
+// What a window's figure must exceed the tolerance by to count, for the rounding of the
+// crossings (um^2).
+constexpr double kWindowMargin = 10000.0;
+constexpr int kWindows = 4;
+
+// True when a and the regions plainly overlap by more than tolerance within a small window
+// around one of a few corners of a's outline. Consecutive layers of a wall or a shell keep
+// their outlines close, so a window on the outline usually holds plenty of both; clipping the
+// window costs a pass over the points instead of a full clip.
+bool overlapsInAWindow(const Region &a, const std::vector<const Region *> &regions,
+                       double tolerance)
+{
+    const ClipperLib::Path &outline = a.paths.front();
+    ClipperLib::Path clipped, scratch;
+    for (int k = 0; k < kWindows; ++k) {
+        const ClipperLib::IntPoint &c = outline[outline.size() * size_t(k) / kWindows];
+        const Box box{c.X - kWindowHalf, c.Y - kWindowHalf, c.X + kWindowHalf, c.Y + kWindowHalf};
+        ClipperLib::Clipper clipper;
+        addWithin(a.paths, box, ClipperLib::ptSubject, clipper, clipped, scratch);
+        for (const Region *r : regions)
+            if (r->minX < box.x1 && box.x0 < r->maxX && r->minY < box.y1 && box.y0 < r->maxY)
+                addWithin(r->paths, box, ClipperLib::ptClip, clipper, clipped, scratch);
+        if (areaOf(clipper) > tolerance + kWindowMargin)
+            return true;
+    }
+    return false;
+}
+
 // Area (um^2) of a within the union of the regions.
 double overlapArea(const Region &a, const std::vector<const Region *> &regions)
 {
@@ -138,7 +242,8 @@ void IslandFinder::addLayer(double zMm, const std::vector<SlicePart> &parts)
                 }
                 candidates.push_back(&*b);
             }
-            if (held || (!candidates.empty() && overlapArea(a, candidates) > tolerance))
+            if (held || (!candidates.empty() && (overlapsInAWindow(a, candidates, tolerance) ||
+                                                 overlapArea(a, candidates) > tolerance)))
                 continue;
             Island island;
             island.layer = layer;
