@@ -781,13 +781,6 @@ class CliProgress : public IProgressable
     bool m_open = false;
 };
 
-OrvaneDlp::LayerVisitor islandVisitor(Lamellor::IslandFinder &finder)
-{
-    return [&finder](int, double z, const std::vector<Lamellor::SlicePart> &parts) {
-        finder.addLayer(z, parts);
-    };
-}
-
 // "N unsupported islands" on stderr when a package that was written has any.
 void warnOfIslands(const Lamellor::IslandFinder &finder, QTextStream &err)
 {
@@ -853,15 +846,10 @@ int runIslands(const CliArgs &args, QTextStream &out, QTextStream &err)
         return 1;
     DScene scene;
     scene.addModels(loaded.models());
-    VxprExportPlan plan = prepareVxprExport(scene, args.platform, args.layerThickness, {});
-    if (!plan.ok()) {
-        err << "Resinor: cannot slice the scene: " << plan.error << '\n';
-        return 1;
-    }
+    const VxprExportPlan plan = prepareVxprExport(scene, args.platform, args.layerThickness, {});
     Lamellor::IslandFinder finder(params);
-    plan.job.layerVisitor = islandVisitor(finder);
     QString error;
-    if (!OrvaneDlp::sliceLayers(plan.job, args.progress, &error)) {
+    if (!findPlanIslands(plan, finder, args.progress, &error)) {
         err << "Resinor: cannot slice the scene: " << error << '\n';
         return 1;
     }
