@@ -69,6 +69,8 @@ class Fleet
             {"failboard", {105, {"--board", "fail"}}},
             {"idle", {106, {}}},
             {"take", {107, {}}},
+            // The island test's own printer, so that it may run beside the other send tests.
+            {"islands", {108, {}}},
         };
         QByteArray bytes;
         for (int i = 0; i < 200000; ++i)
@@ -355,11 +357,11 @@ TEST(PrinterVerbs, SendWarnsOfTheIslandsOfThePartItSlices)
         arm.insert(arm.end(), piece.begin(), piece.end());
     testsupport::writeFile(dir.filePath("arm.stl"), testsupport::binaryStl(arm));
     const ProgramRun run =
-        resinor(fleet().expand({"--send", dir.filePath("arm.stl"), "--printer", "@idle@"}));
+        resinor(fleet().expand({"--send", dir.filePath("arm.stl"), "--printer", "@islands@"}));
     ASSERT_EQ(run.rc, 0) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains("Resinor: warning: 1 unsupported island "))
         << run.err.toStdString();
-    EXPECT_FALSE(fleet()["idle"].waitForLine("^received arm.vxpr ").isEmpty());
+    EXPECT_FALSE(fleet()["islands"].waitForLine("^received arm.vxpr ").isEmpty());
 }
 
 TEST(PrinterVerbs, TakeThenRelease)
