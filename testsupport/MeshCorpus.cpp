@@ -133,8 +133,8 @@ std::vector<Triangle> cup(double cx, double cy, double r, double t, double b, do
                    cy);
 }
 
-std::vector<Triangle> plateWithHole(double x0, double y0, double w, double d, double h,
-                                    double rh, int segments)
+std::vector<Triangle> plateWithHole(double x0, double y0, double w, double d, double h, double rh,
+                                    int segments)
 {
     const double cx = x0 + w / 2, cy = y0 + d / 2;
     std::vector<P> outer, inner;
@@ -164,8 +164,8 @@ std::vector<Triangle> plateWithHole(double x0, double y0, double w, double d, do
 std::vector<Triangle> blob(double cx, double cy, double cz, double r, int level, double bump)
 {
     const double g = (1.0 + std::sqrt(5.0)) / 2.0;
-    std::vector<P> v{{-1, g, 0}, {1, g, 0}, {-1, -g, 0}, {1, -g, 0}, {0, -1, g}, {0, 1, g},
-                     {0, -1, -g}, {0, 1, -g}, {g, 0, -1}, {g, 0, 1}, {-g, 0, -1}, {-g, 0, 1}};
+    std::vector<P> v{{-1, g, 0},  {1, g, 0},  {-1, -g, 0}, {1, -g, 0}, {0, -1, g},  {0, 1, g},
+                     {0, -1, -g}, {0, 1, -g}, {g, 0, -1},  {g, 0, 1},  {-g, 0, -1}, {-g, 0, 1}};
     std::vector<std::array<int, 3>> f{{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11},
                                       {1, 5, 9},  {5, 11, 4}, {11, 10, 2}, {10, 7, 6}, {7, 1, 8},
                                       {3, 9, 4},  {3, 4, 2},  {3, 2, 6},   {3, 6, 8},  {3, 8, 9},
@@ -199,8 +199,8 @@ std::vector<Triangle> blob(double cx, double cy, double cz, double r, int level,
     }
     std::vector<Triangle> out;
     auto place = [&](const P &p) {
-        const double k =
-            r * (1.0 + bump * std::sin(3.1 * p.x + 0.4) * std::sin(4.3 * p.y) * std::cos(2.7 * p.z));
+        const double k = r * (1.0 + bump * std::sin(3.1 * p.x + 0.4) * std::sin(4.3 * p.y) *
+                                        std::cos(2.7 * p.z));
         return P{cx + p.x * k, cy + p.y * k, cz + p.z * k};
     };
     for (const auto &t : f)
@@ -257,8 +257,7 @@ std::vector<Triangle> turned(const std::vector<Triangle> &triangles, double ax, 
     return out;
 }
 
-std::vector<Triangle> moved(const std::vector<Triangle> &triangles, double dx, double dy,
-                            double dz)
+std::vector<Triangle> moved(const std::vector<Triangle> &triangles, double dx, double dy, double dz)
 {
     std::vector<Triangle> out;
     for (const Triangle &t : triangles) {
@@ -316,8 +315,8 @@ std::vector<Triangle> flippedEvery(std::vector<Triangle> triangles, int k, int f
     return triangles;
 }
 
-std::vector<Triangle> withHole(const std::vector<Triangle> &triangles, double x, double y,
-                               double z, double radius)
+std::vector<Triangle> withHole(const std::vector<Triangle> &triangles, double x, double y, double z,
+                               double radius)
 {
     std::vector<Triangle> out;
     for (const Triangle &t : triangles) {
@@ -377,22 +376,21 @@ std::vector<NamedMesh> closedCorpus()
     // Platform middle.
     const double mx = 48.0, my = 27.0;
     c.push_back({"filletedPuck", filletedPuck(mx, my, 15.0, 8.0, 2.0, 90, 128)});
-    c.push_back({"filletedPuckTurned", turned(filletedPuck(mx, my, 15.0, 8.0, 2.0, 40, 96), 33.0,
-                                              -21.0, 7.0, 0.0)});
+    c.push_back({"filletedPuckTurned",
+                 turned(filletedPuck(mx, my, 15.0, 8.0, 2.0, 40, 96), 33.0, -21.0, 7.0, 0.0)});
     // Horizontal faces on layer planes (layers lie at 0.025 + k * 0.05 mm), a few micrometres
     // above and below them, and halfway between.
     c.push_back({"stepsOnLayerPlanes",
-                 steppedTower(mx, my, {1.025, 2.025, 2.027, 3.023, 4.0, 4.026, 5.024, 6.075},
-                              14.0, 1.2, 96)});
+                 steppedTower(mx, my, {1.025, 2.025, 2.027, 3.023, 4.0, 4.026, 5.024, 6.075}, 14.0,
+                              1.2, 96)});
     c.push_back({"thinWalledCup", cup(mx, my, 12.0, 0.3, 1.0, 10.0, 160)});
-    c.push_back({"thinWalledCupTilted", turned(cup(mx, my, 12.0, 0.4, 1.0, 10.0, 120), 50.0, 0.0,
-                                               0.0, 0.0)});
+    c.push_back({"thinWalledCupTilted",
+                 turned(cup(mx, my, 12.0, 0.4, 1.0, 10.0, 120), 50.0, 0.0, 0.0, 0.0)});
     c.push_back({"plateWithHole", plateWithHole(20.0, 10.0, 50.0, 30.0, 5.0, 8.0, 180)});
-    c.push_back({"plateWithHoleTurned",
-                 turned(plateWithHole(20.0, 10.0, 50.0, 30.0, 5.0, 8.0, 180), 60.0, 30.0, 10.0,
-                        0.0)});
-    c.push_back({"gridBoxTurned", turned(gridBox(30, 15, 0, 60, 40, 20, 12), 45.0, 35.26, 0.0,
-                                         0.0)});
+    c.push_back({"plateWithHoleTurned", turned(plateWithHole(20.0, 10.0, 50.0, 30.0, 5.0, 8.0, 180),
+                                               60.0, 30.0, 10.0, 0.0)});
+    c.push_back(
+        {"gridBoxTurned", turned(gridBox(30, 15, 0, 60, 40, 20, 12), 45.0, 35.26, 0.0, 0.0)});
     c.push_back({"scanBlob", blob(mx, my, 12.0, 12.0, 5, 0.15)});
     std::vector<Triangle> pins;
     for (int i = 0; i < 5; ++i)

@@ -31,8 +31,8 @@ std::vector<Triangle> cup(double cx, double cy, double r, double t, double b, do
                           int segments);
 // A w x d x h plate with a round hole of radius rh through its middle, triangulated as CAD
 // programs do: long slivers between the outline and the hole, tall wall faces.
-std::vector<Triangle> plateWithHole(double x0, double y0, double w, double d, double h,
-                                    double rh, int segments);
+std::vector<Triangle> plateWithHole(double x0, double y0, double w, double d, double h, double rh,
+                                    int segments);
 // An icosphere of the given subdivision level; `bump` displaces vertices radially by a smooth
 // deterministic pattern (a scan-like blob).
 std::vector<Triangle> blob(double cx, double cy, double cz, double r, int level, double bump);
@@ -55,8 +55,8 @@ std::vector<Triangle> clusterDecimated(const std::vector<Triangle> &triangles, d
 // Reverses every k-th face (starting at `first`).
 std::vector<Triangle> flippedEvery(std::vector<Triangle> triangles, int k, int first = 0);
 // Removes the faces whose centroid lies within radius of the point.
-std::vector<Triangle> withHole(const std::vector<Triangle> &triangles, double x, double y,
-                               double z, double radius);
+std::vector<Triangle> withHole(const std::vector<Triangle> &triangles, double x, double y, double z,
+                               double radius);
 // The triangles reversed.
 std::vector<Triangle> inverted(std::vector<Triangle> triangles);
 

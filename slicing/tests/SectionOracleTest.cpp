@@ -73,8 +73,8 @@ TEST_P(ClosedCorpus, everyLayerHoldsTheExactCrossSection)
         if (exact < 1.0)
             continue;
         ++checked;
-        EXPECT_NEAR(areas[size_t(k)], exact, exact * 0.005) << m.name << " layer " << k << " at z "
-                                                             << z;
+        EXPECT_NEAR(areas[size_t(k)], exact, exact * 0.005)
+            << m.name << " layer " << k << " at z " << z;
     }
     EXPECT_GT(checked, 0);
 }
@@ -83,4 +83,3 @@ INSTANTIATE_TEST_SUITE_P(Solids, ClosedCorpus, ::testing::ValuesIn(testsupport::
                          [](const ::testing::TestParamInfo<NamedMesh> &info) {
                              return info.param.name;
                          });
-
