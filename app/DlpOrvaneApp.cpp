@@ -11,9 +11,11 @@
 #include "io/StlWriter.h"
 #include "slicing/AccuracyCheck.h"
 #include "slicing/DlpSliceManager.h"
+#include "slicing/IslandCheck.h"
 #include "supports/SupportJob.h"
 #include "supports/SupportProfiles.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
@@ -364,6 +366,27 @@ bool DlpOrvaneApp::exportAllowed()
     return true;
 }
 
+int DlpOrvaneApp::unsupportedIslands()
+{
+    QString thickness =
+        QSettings().value(QStringLiteral("slicer/layerThickness")).toString().trimmed();
+    if (!checkLayerThickness(thickness, nullptr))
+        thickness = QStringLiteral("0.05"); // the accuracy has not been chosen yet
+    const VxprExportPlan plan = prepareVxprExport(m_scene, platformSize(), thickness, {});
+    Lamellor::IslandFinder finder;
+    QString error;
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool found = findPlanIslands(plan, finder, nullptr, &error);
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+        QApplication::restoreOverrideCursor();
+    if (!found) {
+        qWarning().noquote() << "the islands of the scene could not be found:" << error;
+        return 0;
+    }
+    return int(finder.islands().size());
+}
+
 bool DlpOrvaneApp::confirmOutOfBounds()
 {
     QStringList beyond;
@@ -374,8 +397,15 @@ bool DlpOrvaneApp::confirmOutOfBounds()
     if (beyond.isEmpty())
         return true;
     // What lies beyond the platform is cut off by the printer: only go on when the user says so.
-    const QString text = QCoreApplication::translate("DlpOrvaneApp", "outOfPlatformGoOn")
-                             .arg(beyond.join(QStringLiteral(", ")));
+    // The question also names the islands the package would have, which the user may want to
+    // support first; finding them slices the scene once in memory.
+    const int islands = unsupportedIslands();
+    const QString text =
+        islands > 0 ? QCoreApplication::translate("DlpOrvaneApp", "outOfPlatformIslandsGoOn")
+                          .arg(beyond.join(QStringLiteral(", ")))
+                          .arg(islands)
+                    : QCoreApplication::translate("DlpOrvaneApp", "outOfPlatformGoOn")
+                          .arg(beyond.join(QStringLiteral(", ")));
     if (m_ask)
         return m_ask(QStringLiteral("Tip"), text);
     QMessageBox box(QMessageBox::Question, QCoreApplication::translate("DlpOrvaneApp", "Tip"),

@@ -164,6 +164,8 @@ class DlpOrvaneApp : public DSharedApp
     // True when every model lies within the platform, or the user chose to go on anyway (the
     // question names the models beyond it).
     bool confirmOutOfBounds();
+    // Islands of the package an export of the scene would write now (0 when it cannot slice).
+    int unsupportedIslands();
     void reportFailure(const QString &path, const QString &error);
     // The body of the export and print runs (pool thread): writes the package of plan to path,
     // then on the interface thread reports the outcome; a complete export's folder is remembered

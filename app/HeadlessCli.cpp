@@ -14,7 +14,9 @@
 #include "io/DIoVXPJ.h"
 #include "io/PartImport.h"
 #include "slicing/DlpSliceManager.h"
+#include "slicing/IslandCheck.h"
 #include "slicing/VxprInfo.h"
+#include "slicing/VxprLayers.h"
 #include "supports/SupportJob.h"
 #include "supports/SupportProfiles.h"
 
@@ -58,7 +60,12 @@ const char *const kUsage =
     "  --export-vxpr OUT FILE...\n"
     "                         import the files, slice the scene and write the work package OUT\n"
     "                         (with preview pictures when an X display is available); OUT may\n"
-    "                         be - for standard output; an empty job is refused\n"
+    "                         be - for standard output; an empty job is refused; a warning\n"
+    "                         counts the unsupported islands of the package\n"
+    "  --islands FILE...      slice the scene in memory (or read a .vxpr work package) and\n"
+    "                         print one JSON line per island, a region of a layer that stands\n"
+    "                         on nothing in the layer below (layer, z, x, y, area_mm2), then\n"
+    "                         {\"islands\": N, \"layers\": L}; each package is checked on its own\n"
     "  --snapshots DIR FILE...\n"
     "                         import the files and write the front, top and left preview\n"
     "                         pictures into DIR (front.dat, top.dat, left.dat and PNGs);\n"
@@ -89,8 +96,10 @@ const char *const kUsage =
     "                         for the window too\n"
     "  --platform X,Y,Z       build platform in millimetres (default 96,54,160)\n"
     "  --update-url URL       the update service of this run (also for the window)\n"
-    "  --layer-thickness MM   layer thickness of --export-vxpr (default 0.05; whole\n"
-    "                         micrometres from 0.001 to 10)\n"
+    "  --layer-thickness MM   layer thickness of --export-vxpr and --islands (default 0.05;\n"
+    "                         whole micrometres from 0.001 to 10)\n"
+    "  --min-area MM2         islands smaller than this are not reported by --islands\n"
+    "                         (default 0.05)\n"
     "  --supports PROFILE     generate supports for every mesh model with the support profile\n"
     "                         PROFILE (a profile name such as medium, fine-b for method B,\n"
     "                         or a path to an .ini);\n"
@@ -165,6 +174,7 @@ struct CliArgs {
     PlatformSize platform;
     QString layerThickness = QStringLiteral("0.05");
     QString supportProfile;
+    double minIslandArea = 0.05; // mm^2
     // Transforms applied after import: factors (1 = unchanged), degrees about x, y, z, the
     // number of times the scene is there, automatic layout, the gap in millimetres.
     double scale[3] = {1.0, 1.0, 1.0};
@@ -183,7 +193,8 @@ bool isPackage(const QString &path)
     return QFileInfo(path).suffix().compare(QLatin1String("vxpr"), Qt::CaseInsensitive) == 0;
 }
 
-const char *const kVerbs[] = {"--help", "--info", "--export-vxpr", "--snapshots", "--save-project"};
+const char *const kVerbs[] = {"--help",      "--info",         "--export-vxpr",
+                              "--snapshots", "--save-project", "--islands"};
 
 bool isVerb(const QString &arg)
 {
@@ -205,7 +216,7 @@ bool takesValue(const QString &option)
     return option == QLatin1String("--platform") || option == QLatin1String("--layer-thickness") ||
            option == QLatin1String("--supports") || option == QLatin1String("--scale") ||
            option == QLatin1String("--rotate") || option == QLatin1String("--copies") ||
-           option == QLatin1String("--interval");
+           option == QLatin1String("--interval") || option == QLatin1String("--min-area");
 }
 
 // What a transform option needs, for its usage messages.
@@ -344,12 +355,15 @@ bool parseArgs(const QStringList &args, CliArgs *out, QString *error)
             }
             ++i;
         } else if (takesValue(a) && i + 1 >= args.size()) {
-            *error = a == QLatin1String("--platform")
-                         ? QStringLiteral("--platform needs X,Y,Z in millimetres, e.g. 96,54,160")
-                     : a == QLatin1String("--supports")
-                         ? QStringLiteral("--supports needs a profile name or path")
-                         : QStringLiteral("--layer-thickness needs a thickness in millimetres, "
-                                          "e.g. 0.05");
+            *error =
+                a == QLatin1String("--platform")
+                    ? QStringLiteral("--platform needs X,Y,Z in millimetres, e.g. 96,54,160")
+                : a == QLatin1String("--supports")
+                    ? QStringLiteral("--supports needs a profile name or path")
+                : a == QLatin1String("--min-area")
+                    ? QStringLiteral("--min-area needs an area in square millimetres, e.g. 0.05")
+                    : QStringLiteral("--layer-thickness needs a thickness in millimetres, "
+                                     "e.g. 0.05");
             return false;
         } else if (a == QLatin1String("--platform")) {
             if (!parsePlatformSize(args[i + 1], &out->platform)) {
@@ -368,6 +382,17 @@ bool parseArgs(const QStringList &args, CliArgs *out, QString *error)
             out->layerThickness = args[++i].trimmed();
         } else if (a == QLatin1String("--supports")) {
             out->supportProfile = args[++i];
+        } else if (a == QLatin1String("--min-area")) {
+            bool ok = false;
+            const double area = args[i + 1].trimmed().toDouble(&ok);
+            if (!ok || !std::isfinite(area) || area < 0.0) {
+                *error = QStringLiteral("--min-area needs an area in square millimetres of 0 or "
+                                        "more, e.g. 0.05 (not %1)")
+                             .arg(args[i + 1]);
+                return false;
+            }
+            out->minIslandArea = area;
+            ++i;
         } else {
             // Before any verb an unknown word is most likely a misspelt verb.
             *error = out->verb.isEmpty() ? QStringLiteral("unknown verb %1 (see --help)").arg(a)
@@ -767,6 +792,82 @@ class CliProgress : public IProgressable
     bool m_open = false;
 };
 
+// "N unsupported islands" on stderr when a package that was written has any.
+void warnOfIslands(const Lamellor::IslandFinder &finder, QTextStream &err)
+{
+    const size_t count = finder.islands().size();
+    if (count == 0)
+        return;
+    const Lamellor::Island &first = finder.islands().front();
+    err << "Resinor: warning: " << count
+        << (count == 1 ? " unsupported island" : " unsupported islands") << " (the first at layer "
+        << first.layer << ", z " << first.z << " mm; --islands lists them)\n";
+}
+
+// One JSON line per island, then the summary line.
+void printIslands(const Lamellor::IslandFinder &finder, QTextStream &out)
+{
+    for (const Lamellor::Island &island : finder.islands())
+        out << JsonLine()
+                   .add("layer", qulonglong(island.layer))
+                   .add("z", island.z)
+                   .add("x", island.x)
+                   .add("y", island.y)
+                   .add("area_mm2", island.areaMm2)
+                   .text()
+            << '\n';
+    out << JsonLine()
+               .add("islands", qulonglong(finder.islands().size()))
+               .add("layers", qulonglong(finder.layers()))
+               .text()
+        << '\n';
+}
+
+// Packages are read back and checked one by one; parts and projects make one scene, sliced in
+// memory as --export-vxpr slices it (same transforms, supports and layer thickness).
+int runIslands(const CliArgs &args, QTextStream &out, QTextStream &err)
+{
+    if (args.files.isEmpty()) {
+        err << "Resinor: --islands needs at least one file\n";
+        return 2;
+    }
+    Lamellor::IslandParams params;
+    params.minAreaMm2 = args.minIslandArea;
+    QStringList inputs;
+    bool ok = true;
+    for (const QString &file : args.files) {
+        if (!isPackage(file)) {
+            inputs << file;
+            continue;
+        }
+        Lamellor::IslandFinder finder(params);
+        QString error;
+        if (!OrvaneDlp::readVxprLayers(file, islandVisitor(finder), nullptr, &error)) {
+            err << "Resinor: cannot read " << file << ": " << error << '\n';
+            ok = false;
+            continue;
+        }
+        printIslands(finder, out);
+    }
+    if (inputs.isEmpty())
+        return ok ? 0 : 1;
+
+    const HeadlessScene loaded = loadScene(args, inputs);
+    if (!reportLoadProblems(loaded, args, err))
+        return 1;
+    DScene scene;
+    scene.addModels(loaded.models());
+    const VxprExportPlan plan = prepareVxprExport(scene, args.platform, args.layerThickness, {});
+    Lamellor::IslandFinder finder(params);
+    QString error;
+    if (!findPlanIslands(plan, finder, args.progress, &error)) {
+        err << "Resinor: cannot slice the scene: " << error << '\n';
+        return 1;
+    }
+    printIslands(finder, out);
+    return ok ? 0 : 1;
+}
+
 int runExportVxpr(const CliArgs &args, const HeadlessServices &services, QTextStream &err)
 {
     if (args.files.isEmpty()) {
@@ -804,11 +905,16 @@ int runExportVxpr(const CliArgs &args, const HeadlessServices &services, QTextSt
         err << "Resinor: warning: " << name << " reaches beyond the platform\n";
     err.flush();
 
+    // The islands are found on the layers as they are written, without slicing twice.
+    Lamellor::IslandFinder islands;
+    VxprExportPlan withIslands = plan;
+    withIslands.job.layerVisitor = islandVisitor(islands);
     QString error;
-    if (!exportVxpr(args.output, plan, args.progress, &error)) {
+    if (!exportVxpr(args.output, withIslands, args.progress, &error)) {
         err << "Resinor: cannot write " << args.output << ": " << error << '\n';
         return 1;
     }
+    warnOfIslands(islands, err);
     return 0;
 }
 
@@ -1051,6 +1157,8 @@ int runHeadless(const QStringList &arguments, const HeadlessServices &services)
         status = runSnapshots(cli, services, err);
     else if (cli.verb == QLatin1String("--save-project"))
         status = runSaveProject(cli, err);
+    else if (cli.verb == QLatin1String("--islands"))
+        status = runIslands(cli, out, err);
     restoreInterrupt();
     out.flush();
     progress.endLine();

@@ -5,6 +5,7 @@
 #include "geometry/Mesh3D.h"
 #include "geometry/Model.h"
 #include "slicing/DlpSliceManager.h"
+#include "slicing/IslandCheck.h"
 
 #include <cmath>
 
@@ -93,4 +94,24 @@ bool exportVxpr(const QString &path, const VxprExportPlan &plan, IProgressable *
         return false;
     }
     return OrvaneDlp::exportVxpr(path, plan.job, progress, error, volumeMl);
+}
+
+OrvaneDlp::LayerVisitor islandVisitor(Lamellor::IslandFinder &finder)
+{
+    return [&finder](int, double z, const std::vector<Lamellor::SlicePart> &parts) {
+        finder.addLayer(z, parts);
+    };
+}
+
+bool findPlanIslands(const VxprExportPlan &plan, Lamellor::IslandFinder &finder,
+                     IProgressable *progress, QString *error)
+{
+    if (!plan.ok()) {
+        if (error)
+            *error = plan.error;
+        return false;
+    }
+    OrvaneDlp::SliceJob job = plan.job;
+    job.layerVisitor = islandVisitor(finder);
+    return OrvaneDlp::sliceLayers(job, progress, error);
 }

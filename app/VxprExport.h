@@ -12,6 +12,11 @@
 class DScene;
 class IProgressable;
 
+namespace Lamellor
+{
+class IslandFinder;
+}
+
 // The one way from a scene to a work package, shared by the window's export and print runs and
 // by the command line's --export-vxpr.
 //
@@ -57,3 +62,12 @@ VxprExportPlan prepareVxprExport(const DScene &scene, const PlatformSize &platfo
 // or the job holds no layer to print. *volumeMl, when given, receives the resin volume written.
 bool exportVxpr(const QString &path, const VxprExportPlan &plan, IProgressable *progress,
                 QString *error, double *volumeMl = nullptr);
+
+// Slices plan's job in memory, as the export would slice it but without writing anything, and
+// hands every layer to finder. False with the reason in *error, also when the plan was refused.
+// progress may be null; when given, the run reports under it and stops when it is cancelled.
+bool findPlanIslands(const VxprExportPlan &plan, Lamellor::IslandFinder &finder,
+                     IProgressable *progress, QString *error);
+
+// The layer visitor that hands every layer it sees to finder (which must outlive the run).
+OrvaneDlp::LayerVisitor islandVisitor(Lamellor::IslandFinder &finder);

@@ -4,6 +4,7 @@
 // after every benchmark; run one benchmark per process (--benchmark_filter) for a clean peak of
 // that case alone.
 #include "slicing/DlpSliceManager.h"
+#include "slicing/IslandCheck.h"
 #include "slicing/LayerPipeline.h"
 #include "slicing/Mesh.h"
 
@@ -13,6 +14,7 @@
 #include "geometry/MeshRepair.h"
 
 #include "../slicing/tests/ReferenceSlicer.h"
+#include "testsupport/MeshCorpus.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
@@ -24,6 +26,7 @@
 
 #include <sys/resource.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 
@@ -249,8 +252,114 @@ void BM_ExportReference(benchmark::State &state)
     reportPeak(state);
 }
 
+// Islands over a scan-like blob 56.4 mm tall (1,128 layers at 0.05 mm, 1.31M faces): solid, so
+// each layer is one convex-ish region the box test settles; hollowed (a 1.5 mm shell, every layer
+// a ring), so every layer goes through the clipper.
+std::shared_ptr<Mesh3D> scanBlob(bool hollow)
+{
+    std::vector<testsupport::Triangle> triangles = testsupport::blob(48, 27, 28.2, 28.2, 8, 0.04);
+    if (hollow)
+        triangles = testsupport::joined(
+            std::move(triangles),
+            testsupport::inverted(testsupport::blob(48, 27, 28.2, 26.7, 7, 0.04)));
+    auto mesh = std::make_shared<Mesh3D>();
+    for (const testsupport::Triangle &t : triangles) {
+        Face f;
+        for (int k = 0; k < 3; ++k) {
+            f.v[k] = uint32_t(mesh->vertices().size());
+            mesh->vertices().push_back(Point3f{t[size_t(k)][0], t[size_t(k)][1], t[size_t(k)][2]});
+        }
+        mesh->faces().push_back(f);
+    }
+    mesh->recomputeBounds();
+    return mesh;
+}
+
+std::shared_ptr<Mesh3D> &blobMesh(bool hollow)
+{
+    static std::shared_ptr<Mesh3D> meshes[2];
+    if (!meshes[hollow])
+        meshes[hollow] = scanBlob(hollow);
+    return meshes[hollow];
+}
+
+struct SlicedLayers {
+    std::vector<std::vector<Lamellor::SlicePart>> parts;
+    std::vector<double> z;
+    double sliceSeconds = 0.0;
+};
+
+// The layers of the blob, sliced once as the export slices them.
+const SlicedLayers &blobLayers(bool hollow)
+{
+    static SlicedLayers layers[2];
+    SlicedLayers &l = layers[hollow];
+    if (l.parts.empty()) {
+        OrvaneDlp::SliceJob job;
+        job.meshes = {blobMesh(hollow)};
+        job.layerVisitor = [&l](int, double z, const std::vector<Lamellor::SlicePart> &parts) {
+            l.parts.push_back(parts);
+            l.z.push_back(z);
+        };
+        const auto start = std::chrono::steady_clock::now();
+        QString error;
+        OrvaneDlp::sliceLayers(job, nullptr, &error);
+        l.sliceSeconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    return l;
+}
+
+// Island detection alone over layers already sliced (argument 1: the hollowed blob).
+void BM_Islands(benchmark::State &state)
+{
+    const bool hollow = state.range(0) != 0;
+    const SlicedLayers &layers = blobLayers(hollow);
+    size_t islands = 0;
+    for (auto _ : state) {
+        const std::vector<Lamellor::Island> found = Lamellor::findIslands(layers.parts, layers.z);
+        islands = found.size();
+        benchmark::DoNotOptimize(found.data());
+    }
+    size_t points = 0;
+    for (const auto &layer : layers.parts)
+        for (const auto &part : layer)
+            for (const auto &path : part)
+                points += path.size();
+    state.counters["layers"] = double(layers.parts.size());
+    state.counters["faces"] = double(blobMesh(hollow)->faces().size());
+    state.counters["points"] = double(points);
+    state.counters["islands"] = double(islands);
+    state.counters["slice_s"] = layers.sliceSeconds;
+}
+
+// Slicing in memory with and without the island check riding along (argument 1: with it).
+void BM_SliceWithIslands(benchmark::State &state)
+{
+    blobMesh(false);
+    for (auto _ : state) {
+        Lamellor::IslandFinder finder;
+        OrvaneDlp::SliceJob job;
+        job.meshes = {blobMesh(false)};
+        if (state.range(0) != 0)
+            job.layerVisitor = [&finder](int, double z,
+                                         const std::vector<Lamellor::SlicePart> &parts) {
+                finder.addLayer(z, parts);
+            };
+        QString error;
+        benchmark::DoNotOptimize(OrvaneDlp::sliceLayers(job, nullptr, &error));
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_Islands)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_SliceWithIslands)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 BENCHMARK(BM_ReadStl)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_Repair)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_BuildMesh)

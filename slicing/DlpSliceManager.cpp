@@ -150,6 +150,34 @@ void encodeLayer(int layer, int32_t z, const std::vector<Lamellor::SlicePart> &p
     out.area = area / 1000000.0;
 }
 
+// The parts of a layer as its record holds them: the mesh parts, and with SLC contours on this
+// layer everything united again into parts (contours come as loose paths).
+void keepLayerParts(int layer, const std::vector<Lamellor::SlicePart> &parts,
+                    const std::vector<SlcSource> &slcs, std::vector<Lamellor::SlicePart> &kept)
+{
+    ClipperLib::Paths contours;
+    for (const SlcSource &slc : slcs) {
+        if (size_t(layer) >= slc.contours->layers.size())
+            continue;
+        const std::vector<Point3f> &vertices = slc.mesh->vertices();
+        for (const SlcModel::Contour &contour : slc.contours->layers[size_t(layer)]) {
+            contours.emplace_back();
+            for (uint32_t index : contour)
+                if (index < vertices.size())
+                    contours.back().emplace_back(microns(vertices[index].x),
+                                                 microns(vertices[index].y));
+        }
+    }
+    if (contours.empty()) {
+        kept = parts;
+        return;
+    }
+    for (const Lamellor::SlicePart &part : parts)
+        contours.insert(contours.end(), part.begin(), part.end());
+    kept.clear();
+    Lamellor::unionIntoParts(contours, kept);
+}
+
 } // namespace
 
 DlpSliceManager::DlpSliceManager(QObject *parent) : QObject(parent)
@@ -270,6 +298,16 @@ void DlpSliceManager::onAddPictrue(DlpVXPRSerializeHelper &helper)
 
 void DlpSliceManager::onNewProcessScene(const QList<std::shared_ptr<Mesh3D>> &meshs)
 {
+    processScene(meshs, true);
+}
+
+void DlpSliceManager::onSliceScene(const QList<std::shared_ptr<Mesh3D>> &meshs)
+{
+    processScene(meshs, false);
+}
+
+void DlpSliceManager::processScene(const QList<std::shared_ptr<Mesh3D>> &meshs, bool writePackage)
+{
     m_succeeded = false;
     m_error.clear();
     m_areaTotal = 0.0;
@@ -320,15 +358,17 @@ void DlpSliceManager::onNewProcessScene(const QList<std::shared_ptr<Mesh3D>> &me
     m_layerCount = int(layerCount);
 
     DlpVXPRSerializeHelper helper;
-    if (!helper.open(m_exportFileName)) {
-        engineLog(QStringLiteral("DLP VXPR serialize file open error"));
-        fail(helper.errorString());
-        return;
+    int volumeOffset = 0;
+    if (writePackage) {
+        if (!helper.open(m_exportFileName)) {
+            engineLog(QStringLiteral("DLP VXPR serialize file open error"));
+            fail(helper.errorString());
+            return;
+        }
+        volumeOffset = onAddHeader(helper, z0, m_layerCount, lx);
+        helper.writeZeros(VxprLayout::kReservedSize);
+        onAddPictrue(helper);
     }
-
-    const int volumeOffset = onAddHeader(helper, z0, m_layerCount, lx);
-    helper.writeZeros(VxprLayout::kReservedSize);
-    onAddPictrue(helper);
 
     setRange(100);
     m_areaTotal = 0.0;
@@ -339,10 +379,14 @@ void DlpSliceManager::onNewProcessScene(const QList<std::shared_ptr<Mesh3D>> &me
     params.layerCount = m_layerCount;
     params.threadCount = m_threadCount;
     params.cancel = &m_engineCancel;
-    params.encode = [&slcs](int layer, int32_t z, const std::vector<Lamellor::SlicePart> &parts,
-                            Lamellor::LayerOutput &out) {
+    const bool keepParts = bool(m_layerVisitor);
+    params.encode = [&slcs, keepParts](int layer, int32_t z,
+                                       const std::vector<Lamellor::SlicePart> &parts,
+                                       Lamellor::LayerOutput &out) {
         thread_local ClipperLib::Path scratch;
         encodeLayer(layer, z, parts, slcs, out, scratch);
+        if (keepParts)
+            keepLayerParts(layer, parts, slcs, out.parts);
     };
     bool cancelled = false;
     params.write = [&](int layer, const Lamellor::LayerOutput &out) {
@@ -354,11 +398,14 @@ void DlpSliceManager::onNewProcessScene(const QList<std::shared_ptr<Mesh3D>> &me
         }
         for (const QString &line : out.logs)
             engineLog(line);
-        helper.writeBytes(out.record.data(), qint64(out.record.size()));
+        if (writePackage)
+            helper.writeBytes(out.record.data(), qint64(out.record.size()));
+        if (keepParts)
+            m_layerVisitor(layer, double(int64_t(z0) + int64_t(layer) * lx) / 1000.0, out.parts);
         m_areaTotal += out.area;
         ++m_layersWritten;
         reportInRange(layer + 1, m_layerCount, QStringLiteral("Slicing"));
-        return helper.ok();
+        return !writePackage || helper.ok();
     };
     Lamellor::runLayerPipeline(triangleMeshes.isEmpty() ? nullptr : &mesh, params);
     if (!cancelled && m_layersWritten < m_layerCount && isCancelled()) {
@@ -366,6 +413,13 @@ void DlpSliceManager::onNewProcessScene(const QList<std::shared_ptr<Mesh3D>> &me
         engineLog(QStringLiteral("process scene has been cancled "));
     }
 
+    if (!writePackage) {
+        if (cancelled)
+            fail(QStringLiteral("Canceled"));
+        else
+            m_succeeded = true;
+        return;
+    }
     helper.patchFloat(volumeOffset, float(lx / 1000.0 * m_areaTotal / 1000.0));
     if (cancelled && !m_keepPartialOnCancel) {
         helper.discard();
@@ -383,24 +437,47 @@ void DlpSliceManager::onNewProcessScene(const QList<std::shared_ptr<Mesh3D>> &me
     m_succeeded = true;
 }
 
-bool exportVxpr(const QString &path, const SliceJob &job, IProgressable *progress, QString *error,
-                double *volumeMl)
+namespace
 {
-    DlpSliceManager manager;
+
+void configure(DlpSliceManager &manager, const SliceJob &job, IProgressable *progress)
+{
     if (progress)
         manager.IProgressable::setParent(progress);
-    manager.onSetExportFileName(path);
     manager.SetSliceConfig(QStringLiteral("LayerThickness0"), job.layerThickness);
     manager.SetSliceConfig(QStringLiteral("LayerThicknessX"), job.layerThickness);
     manager.setPreviews(job.previewFront, job.previewTop, job.previewLeft);
     manager.setThreadCount(job.threadCount);
     manager.setKeepPartialOnCancel(job.keepPartialOnCancel);
     manager.setRefuseEmpty(job.refuseEmpty);
+    manager.setLayerVisitor(job.layerVisitor);
+}
+
+} // namespace
+
+bool exportVxpr(const QString &path, const SliceJob &job, IProgressable *progress, QString *error,
+                double *volumeMl)
+{
+    DlpSliceManager manager;
+    configure(manager, job, progress);
+    manager.onSetExportFileName(path);
     manager.onNewProcessScene(QList<std::shared_ptr<Mesh3D>>(job.meshes.begin(), job.meshes.end()));
     if (error)
         *error = manager.succeeded() ? QString() : manager.errorString();
     if (volumeMl)
         *volumeMl = manager.volumeMl();
+    return manager.succeeded();
+}
+
+bool sliceLayers(const SliceJob &job, IProgressable *progress, QString *error, int *layerCount)
+{
+    DlpSliceManager manager;
+    configure(manager, job, progress);
+    manager.onSliceScene(QList<std::shared_ptr<Mesh3D>>(job.meshes.begin(), job.meshes.end()));
+    if (error)
+        *error = manager.succeeded() ? QString() : manager.errorString();
+    if (layerCount)
+        *layerCount = manager.layerCount();
     return manager.succeeded();
 }
 

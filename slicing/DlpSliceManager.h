@@ -49,6 +49,8 @@ class DlpSliceManager : public QObject, public IProgressable
     void setKeepPartialOnCancel(bool keep) { m_keepPartialOnCancel = keep; }
     // See SliceJob::refuseEmpty.
     void setRefuseEmpty(bool refuse) { m_refuseEmpty = refuse; }
+    // See SliceJob::layerVisitor; called on the thread of onNewProcessScene or onSliceScene.
+    void setLayerVisitor(const LayerVisitor &visitor) { m_layerVisitor = visitor; }
 
     // Result of the last onNewProcessScene: true only when the whole package was written.
     bool succeeded() const { return m_succeeded; }
@@ -62,6 +64,8 @@ class DlpSliceManager : public QObject, public IProgressable
   public slots:
     // The export run: slices meshs into the file set by onSetExportFileName.
     void onNewProcessScene(const QList<std::shared_ptr<Mesh3D>> &meshs);
+    // The same run without a file: the layers go to the layer visitor only.
+    void onSliceScene(const QList<std::shared_ptr<Mesh3D>> &meshs);
     // Adds every face of the triangle meshes (source kind 0) to mesh and finishes it.
     void onConvertFormat(const QList<std::shared_ptr<Mesh3D>> &meshs, Lamellor::Mesh &mesh);
     void onCancle(bool flag);
@@ -77,6 +81,8 @@ class DlpSliceManager : public QObject, public IProgressable
 
   private:
     void fail(const QString &message);
+    // Slices meshs; writes the package when writePackage is set.
+    void processScene(const QList<std::shared_ptr<Mesh3D>> &meshs, bool writePackage);
 
     Lamellor::SettingsBase m_settings;
     QString m_exportFileName;
@@ -86,6 +92,7 @@ class DlpSliceManager : public QObject, public IProgressable
     int m_threadCount = 0;
     bool m_keepPartialOnCancel = false;
     bool m_refuseEmpty = false;
+    LayerVisitor m_layerVisitor;
     bool m_succeeded = false;
     QString m_error;
     int m_layerCount = 0;
@@ -103,6 +110,14 @@ class DlpSliceManager : public QObject, public IProgressable
 // thread count. *volumeMl, when given, receives the resin volume of the layers written.
 bool exportVxpr(const QString &path, const SliceJob &job, IProgressable *progress, QString *error,
                 double *volumeMl = nullptr);
+
+// Slices job in memory exactly as exportVxpr() would for its package, without writing a file:
+// each layer goes to job.layerVisitor, bottom first, on the calling thread (slicing itself runs
+// on its own threads). Returns true when every layer was sliced; false with the reason in *error
+// (an empty job with refuseEmpty, a bad layer thickness, "Canceled"). *layerCount, when given,
+// receives the number of layers of the job.
+bool sliceLayers(const SliceJob &job, IProgressable *progress, QString *error,
+                 int *layerCount = nullptr);
 
 // The first bytes (at most one preview slot) of a raw preview picture file; empty when the
 // file cannot be read.

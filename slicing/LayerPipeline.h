@@ -19,6 +19,9 @@ struct LayerOutput {
     std::vector<char> record;
     double area = 0.0;         // mm^2
     std::vector<QString> logs; // log lines of this layer, written in layer order
+    // The layer's outlines, for a writer that looks at them (islands); encode leaves it empty
+    // unless its caller asks for them.
+    std::vector<SlicePart> parts;
 };
 
 // Slices layers z0 + i * step (i = 0..layerCount-1) of a finished mesh on several threads and

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "slicing/PolygonSteps.h"
+
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -10,6 +13,12 @@ class Mesh3D;
 
 namespace OrvaneDlp
 {
+
+// Sees each layer of a slicing run on the slicing thread, bottom first, as it is written: its
+// index, its height (mm) and its parts in micrometres (an outline, then its holes), the mesh
+// outlines and the SLC contours of that layer together.
+using LayerVisitor =
+    std::function<void(int layer, double zMm, const std::vector<Lamellor::SlicePart> &parts)>;
 
 // Everything one work-package export needs, gathered by the caller on the interface thread.
 struct SliceJob {
@@ -34,6 +43,8 @@ struct SliceJob {
     // printable mesh, SLC models without usable layers). Off: such a job writes a header-only
     // package.
     bool refuseEmpty = false;
+    // Optional: sees every layer written (see LayerVisitor). Unset, the layers are not kept.
+    LayerVisitor layerVisitor;
 };
 
 } // namespace OrvaneDlp

@@ -327,6 +327,41 @@ TEST_F(PrintDataTest, ClosingTheDialogWithoutOkExportsNothing)
     EXPECT_TRUE(QDir(exportDir).isEmpty());
 }
 
+// ---- The question about models beyond the platform.
+
+struct BeyondCase {
+    const char *name;
+    bool floatingBox; // a box from z 3 beside the one beyond the platform: an island at z 3.025
+    const char *question;
+};
+
+class BeyondThePlatform : public PrintDataTest, public ::testing::WithParamInterface<BeyondCase>
+{
+};
+
+TEST_P(BeyondThePlatform, QuestionNamesTheIslandsWhenThereAreSome)
+{
+    const BeyondCase &c = GetParam();
+    auto app = makeApp();
+    ModelList models{boxModel(200, 0, 0, 5)};
+    if (c.floatingBox)
+        models.push_back(boxModel(10, 10, 3, 5));
+    app->addModelsToScene(models);
+    answer = false;
+    exportDir = path("out");
+    QDir().mkpath(exportDir);
+    EXPECT_FALSE(app->exportVxprInteractive());
+    EXPECT_EQ(questions, QStringList{QString::fromLatin1(c.question)});
+    EXPECT_EQ(formsShown, 0);
+    EXPECT_TRUE(QDir(exportDir).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PrintDataTest, BeyondThePlatform,
+    ::testing::Values(BeyondCase{"onlyBeyond", false, "Tip/outOfPlatformGoOn"},
+                      BeyondCase{"beyondAndAnIsland", true, "Tip/outOfPlatformIslandsGoOn"}),
+    [](const ::testing::TestParamInfo<BeyondCase> &info) { return std::string(info.param.name); });
+
 // ---- The export and print paths.
 
 QString programPath()

@@ -69,6 +69,8 @@ class Fleet
             {"failboard", {105, {"--board", "fail"}}},
             {"idle", {106, {}}},
             {"take", {107, {}}},
+            // The island test's own printer, so that it may run beside the other send tests.
+            {"islands", {108, {}}},
         };
         QByteArray bytes;
         for (int i = 0; i < 200000; ++i)
@@ -336,10 +338,30 @@ TEST(PrinterVerbs, SendSlicesAPartFirst)
     const ProgramRun run = resinor(fleet().expand({"--send", "@STL@", "--printer", "@idle@"}));
     ASSERT_EQ(run.rc, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains("\"file\": \"cube10_ascii.stl\"")) << run.out.toStdString();
+    EXPECT_FALSE(run.err.contains("island")) << run.err.toStdString();
     const QString received = fleet()["idle"].waitForLine("^received cube10_ascii.vxpr ");
     EXPECT_FALSE(received.isEmpty());
     // Not printed: --print was not given.
     EXPECT_EQ(fleet()["idle"].count("^print started"), 0);
+}
+
+TEST(PrinterVerbs, SendWarnsOfTheIslandsOfThePartItSlices)
+{
+    REQUIRE_PROGRAMS();
+    // A 2 mm stem and, 1 mm beside it, a 6 x 2 mm arm from z 6 held only by a bridge at the top:
+    // the arm's first layer stands on nothing.
+    QTemporaryDir dir;
+    std::vector<testsupport::Triangle> arm = testsupport::boxTriangles(0, 0, 0, 2, 2, 10);
+    for (const auto &piece : {testsupport::boxTriangles(3, 0, 6, 9, 2, 10),
+                              testsupport::boxTriangles(1.5f, 0, 9, 3.5f, 2, 10)})
+        arm.insert(arm.end(), piece.begin(), piece.end());
+    testsupport::writeFile(dir.filePath("arm.stl"), testsupport::binaryStl(arm));
+    const ProgramRun run =
+        resinor(fleet().expand({"--send", dir.filePath("arm.stl"), "--printer", "@islands@"}));
+    ASSERT_EQ(run.rc, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("Resinor: warning: 1 unsupported island "))
+        << run.err.toStdString();
+    EXPECT_FALSE(fleet()["islands"].waitForLine("^received arm.vxpr ").isEmpty());
 }
 
 TEST(PrinterVerbs, TakeThenRelease)

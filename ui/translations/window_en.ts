@@ -19,6 +19,11 @@
         <translation>These models lie beyond the printing range; what lies outside will not be printed: %1
 Go on anyway?</translation>
     </message>
+    <message>
+        <source>outOfPlatformIslandsGoOn</source>
+        <translation>These models lie beyond the printing range; what lies outside will not be printed: %1
+%2 unsupported islands: print anyway?</translation>
+    </message>
 </context>
 <context>
     <name>DIoError</name>

@@ -19,6 +19,11 @@
         <translation>以下模型超出打印范围，超出部分将不会被打印：%1
 仍然继续吗？</translation>
     </message>
+    <message>
+        <source>outOfPlatformIslandsGoOn</source>
+        <translation>以下模型超出打印范围，超出部分将不会被打印：%1
+%2 处悬空区域没有支撑：仍然打印吗？</translation>
+    </message>
 </context>
 <context>
     <name>DIoError</name>
