@@ -1,7 +1,9 @@
-// Feeds arbitrary bytes to the work-package header reader (--info of a .vxpr). Any input must
-// either be read, with no more complete records than the header states, or be refused with a
-// message; crashes, sanitizer reports and huge allocations are findings.
+// Feeds arbitrary bytes to the work-package readers (--info and --islands of a .vxpr). Any input
+// must either be read, with no more complete records than the header states, or be refused with
+// a message; crashes, sanitizer reports and huge allocations are findings.
+#include "slicing/IslandCheck.h"
 #include "slicing/VxprInfo.h"
+#include "slicing/VxprLayers.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -22,5 +24,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     } else if (error.isEmpty()) {
         __builtin_trap();
     }
+
+    // The layer reader refuses what the header reader refuses (and coordinates it cannot use),
+    // and hands out every record of what it reads.
+    buffer.seek(0);
+    Lamellor::IslandFinder finder;
+    QString layersError;
+    const bool layersRead = OrvaneDlp::readVxprLayers(
+        buffer,
+        [&finder](int, double z, const std::vector<Lamellor::SlicePart> &parts) {
+            finder.addLayer(z, parts);
+        },
+        nullptr, &layersError);
+    if ((layersRead && !error.isEmpty()) || (!layersRead && layersError.isEmpty()))
+        __builtin_trap();
+    if (layersRead && finder.layers() != info.layerRecords)
+        __builtin_trap();
     return 0;
 }
