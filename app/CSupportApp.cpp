@@ -4,6 +4,7 @@
 #include "app/ModelState.h"
 #include "app/OneAddSupportCommand.h"
 #include "app/OneRemoveSupportCommand.h"
+#include "app/VxprExport.h"
 #include "geometry/DScene.h"
 #include "geometry/Model.h"
 #include "supports/SupportJob.h"
@@ -217,7 +218,8 @@ void CSupportApp::startJob(bool regenerate)
         } else {
             copy->overhangs().clear();
             copy->setSupport(nullptr);
-            outcome = generateSupportsForModel(*copy, params, &m_progress);
+            outcome = generateSupportsForModel(*copy, params, &m_progress, QueryMode::Indexed,
+                                               modelIslandProbe());
         }
         result->ok = outcome.ok && !m_progress.isCancelled();
         result->error = m_progress.isCancelled() ? QStringLiteral("Canceled") : outcome.error;

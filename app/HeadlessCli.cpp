@@ -53,7 +53,7 @@ const char *const kUsage =
     "  --help                 show this text\n"
     "  --info FILE...         import the files as the program does and print one JSON line\n"
     "                         per model: name, counts, placed bounds, size, volume, in_bounds,\n"
-    "                         what the import repaired;\n"
+    "                         and what the import repaired, if anything;\n"
     "                         for a .vxpr work package, its header as one JSON line\n"
     "  --save-project OUT FILE...\n"
     "                         import the files and save the scene as the project OUT (.vxpj)\n"
@@ -433,6 +433,8 @@ struct SceneItem {
     std::shared_ptr<Model> model;
     int overhangs = 0;
     int supportParts = 0;
+    int islandPoints = 0; // points the supports added under islands
+    int islandsLeft = -1; // islands left after the supports; -1 when not looked for
 };
 
 // The scene built from the command line's inputs, in the order the program would add them: the
@@ -592,7 +594,8 @@ HeadlessScene loadScene(const CliArgs &args, const QStringList &files)
             if (item.model->sourceKind() != SourceKind::Mesh)
                 continue;
             const SupportJobResult result =
-                generateSupportsForModel(*item.model, params, args.progress);
+                generateSupportsForModel(*item.model, params, args.progress, QueryMode::Indexed,
+                                         modelIslandProbe(args.layerThickness));
             if (!result.ok) {
                 scene.supportError =
                     QStringLiteral("supports for %1: %2").arg(item.model->name(), result.error);
@@ -600,6 +603,8 @@ HeadlessScene loadScene(const CliArgs &args, const QStringList &files)
             }
             item.overhangs = result.overhangs;
             item.supportParts = result.supportParts;
+            item.islandPoints = result.islandPoints;
+            item.islandsLeft = result.islandsLeft;
         }
     }
 
@@ -711,16 +716,23 @@ int runInfo(const CliArgs &args, QTextStream &out, QTextStream &err)
             .add("size", size)
             .add("volume_ml", model.volumeMl())
             .add("in_bounds", !DModelOperator::isOutOfBounds(box, args.platform));
-        const MeshRepairReport &repair = model.repairReport();
-        JsonLine repaired;
-        repaired.add("flipped", qulonglong(repair.flipped))
-            .add("holes_closed", qulonglong(repair.holesClosed))
-            .add("degenerate", qulonglong(repair.degenerate))
-            .add("duplicates", qulonglong(repair.duplicates));
-        line.add("repaired", repaired);
-        if (withSupports)
+        if (withSupports) {
             line.add("overhangs", qulonglong(item.overhangs))
                 .add("support_parts", qulonglong(item.supportParts));
+            if (item.islandsLeft >= 0)
+                line.add("island_points", qulonglong(item.islandPoints))
+                    .add("islands_left", qulonglong(item.islandsLeft));
+        }
+        // Only a mesh that needed mending says so; a clean one's line stays as it always was.
+        const MeshRepairReport &repair = model.repairReport();
+        if (repair.any()) {
+            JsonLine repaired;
+            repaired.add("flipped", qulonglong(repair.flipped))
+                .add("holes_closed", qulonglong(repair.holesClosed))
+                .add("degenerate", qulonglong(repair.degenerate))
+                .add("duplicates", qulonglong(repair.duplicates));
+            line.add("repaired", repaired);
+        }
         out << line.text() << '\n';
     }
     return reportLoadProblems(scene, args, err) && packagesOk ? 0 : 1;

@@ -115,3 +115,29 @@ bool findPlanIslands(const VxprExportPlan &plan, Lamellor::IslandFinder &finder,
     job.layerVisitor = islandVisitor(finder);
     return OrvaneDlp::sliceLayers(job, progress, error);
 }
+
+IslandProbe modelIslandProbe(const QString &layerThickness, double minAreaMm2)
+{
+    return [layerThickness, minAreaMm2](const Model &model, std::vector<IslandSpot> &islands) {
+        OrvaneDlp::SliceJob job;
+        // The job only reads the meshes, and only during this call, which the model outlives:
+        // a pointer that owns nothing lets it list the model with its pieces.
+        const std::shared_ptr<Model> borrowed(std::shared_ptr<Model>(),
+                                              const_cast<Model *>(&model));
+        for (const auto &mesh : DScene::printMeshesOf(borrowed))
+            job.meshes.push_back(mesh);
+        job.layerThickness = layerThickness;
+        job.refuseEmpty = false;
+        Lamellor::IslandParams params;
+        params.minAreaMm2 = minAreaMm2;
+        Lamellor::IslandFinder finder(params);
+        job.layerVisitor = islandVisitor(finder);
+        QString error;
+        if (!OrvaneDlp::sliceLayers(job, nullptr, &error))
+            return false;
+        for (const Lamellor::Island &i : finder.islands())
+            islands.push_back({float(i.x), float(i.y), float(i.z), float(i.minX), float(i.minY),
+                               float(i.maxX), float(i.maxY), i.areaMm2});
+        return true;
+    };
+}

@@ -2,6 +2,7 @@
 
 #include "geometry/PlatformSize.h"
 #include "slicing/SliceJob.h"
+#include "supports/SupportJob.h"
 
 #include <QByteArray>
 #include <QString>
@@ -71,3 +72,9 @@ bool findPlanIslands(const VxprExportPlan &plan, Lamellor::IslandFinder &finder,
 
 // The layer visitor that hands every layer it sees to finder (which must outlive the run).
 OrvaneDlp::LayerVisitor islandVisitor(Lamellor::IslandFinder &finder);
+
+// The probe the support jobs use to find the islands of one model as it would print: it slices
+// the model with its points and supports (as the export would, layers of layerThickness mm) and
+// lists the islands of at least minAreaMm2. Runs on the calling thread.
+IslandProbe modelIslandProbe(const QString &layerThickness = QStringLiteral("0.05"),
+                             double minAreaMm2 = 0.05);

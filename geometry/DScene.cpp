@@ -264,18 +264,26 @@ std::vector<DScene::MeshPtr> DScene::printMeshes() const
 {
     std::vector<MeshPtr> meshes;
     for (const ModelPtr &model : m_models) {
-        meshes.push_back(model);
-        for (const auto &point : model->overhangs())
-            meshes.push_back(point);
-        if (model->support()) {
-            for (const MeshPtr &part : model->support()->parts)
-                meshes.push_back(part);
-        }
-        for (const MeshPtr &piece : model->manualSupports().parts) {
-            if (isEndBall(piece) && ballCentreZ(piece) == 0.0f)
-                continue;
-            meshes.push_back(piece);
-        }
+        const std::vector<MeshPtr> own = printMeshesOf(model);
+        meshes.insert(meshes.end(), own.begin(), own.end());
+    }
+    return meshes;
+}
+
+std::vector<DScene::MeshPtr> DScene::printMeshesOf(const ModelPtr &model)
+{
+    std::vector<MeshPtr> meshes;
+    meshes.push_back(model);
+    for (const auto &point : model->overhangs())
+        meshes.push_back(point);
+    if (model->support()) {
+        for (const MeshPtr &part : model->support()->parts)
+            meshes.push_back(part);
+    }
+    for (const MeshPtr &piece : model->manualSupports().parts) {
+        if (isEndBall(piece) && ballCentreZ(piece) == 0.0f)
+            continue;
+        meshes.push_back(piece);
     }
     return meshes;
 }

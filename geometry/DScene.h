@@ -103,6 +103,8 @@ class DScene
     // What the print is made of, per model in list order: the model, its overhang spheres, its
     // generated support meshes and its manual pieces except end balls centred exactly on z = 0.
     std::vector<MeshPtr> printMeshes() const;
+    // The same for one model.
+    static std::vector<MeshPtr> printMeshesOf(const ModelPtr &model);
 
   private:
     void updateCurrent();

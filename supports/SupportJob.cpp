@@ -2,6 +2,7 @@
 
 #include "supports/DsCylider.h"
 #include "supports/DsPoint.h"
+#include "supports/MeshQuery.h"
 #include "supports/OverhangFinder.h"
 #include "supports/SupportGenerator.h"
 
@@ -64,7 +65,8 @@ void liftModelToHeight(Model &model, float height)
 }
 
 SupportJobResult generateSupportsForModel(Model &model, const SupportParameters &params,
-                                          IProgressable *progress, QueryMode mode)
+                                          IProgressable *progress, QueryMode mode,
+                                          const IslandProbe &probe)
 {
     SupportJobResult result;
     model.recomputeBounds();
@@ -103,7 +105,71 @@ SupportJobResult generateSupportsForModel(Model &model, const SupportParameters 
     result.overhangs = static_cast<int>(model.overhangs().size());
 
     generateFromOverhangs(model, params, progress, mode, &query, result);
+    if (result.ok && probe)
+        supportIslands(model, params, probe, progress, mode, result);
     return result;
+}
+
+void supportIslands(Model &model, const SupportParameters &params, const IslandProbe &probe,
+                    IProgressable *progress, QueryMode mode, SupportJobResult &result,
+                    int maxRounds)
+{
+    std::vector<IslandSpot> islands;
+    for (int round = 0;; ++round) {
+        if (progress && progress->isCancelled())
+            return;
+        islands.clear();
+        if (!probe(model, islands))
+            return;
+        result.islandsLeft = static_cast<int>(islands.size());
+        if (islands.empty() || round == maxRounds)
+            return;
+        if (model.faceNormals().size() != model.faces().size())
+            model.computeFaceNormals();
+        int added = 0;
+        {
+            const MeshQuery query(model.vertices(), model.faces(), mode);
+            for (const IslandSpot &island : islands) {
+                // The centroid first; a region around a hole has it in the hole, so then points
+                // inside its box.
+                const float cx = island.x, cy = island.y;
+                const float hx = 0.35f * (island.maxX - island.minX);
+                const float hy = 0.35f * (island.maxY - island.minY);
+                const Vec3f tries[] = {{cx, cy, 0.0f},
+                                       {cx - hx, cy, 0.0f},
+                                       {cx + hx, cy, 0.0f},
+                                       {cx, cy - hy, 0.0f},
+                                       {cx, cy + hy, 0.0f}};
+                for (const Vec3f &at : tries) {
+                    // The underside of the island lies within about one layer of its height.
+                    const Vec3f origin{at.x, at.y, island.z - 0.3f};
+                    const Vec3f up{0.0f, 0.0f, 1.0f};
+                    Box3f box;
+                    box.min = {at.x - 0.01f, at.y - 0.01f, island.z - 0.3f};
+                    box.max = {at.x + 0.01f, at.y + 0.01f, island.z + 0.3f};
+                    MeshQuery::Hit hit;
+                    if (!query.nearestHit(box, origin, up, 0.0f, true, 0.6f, false, &hit))
+                        continue;
+                    const Vec3f normal = query.faceNormal(hit.face);
+                    if (normal.z >= 0.0f)
+                        continue; // the ray met a face looking up: not an underside
+                    const Point3f point{origin.x, origin.y, origin.z + hit.t};
+                    if (addManualOverhang(model, point, normal, mode)) {
+                        ++added;
+                        break;
+                    }
+                }
+            }
+        }
+        if (added == 0)
+            return;
+        result.islandPoints += added;
+        result.overhangs = static_cast<int>(model.overhangs().size());
+        model.setSupport(nullptr);
+        generateFromOverhangs(model, params, progress, mode, nullptr, result);
+        if (!result.ok)
+            return;
+    }
 }
 
 SupportJobResult regenerateSupportsForModel(Model &model, IProgressable *progress, QueryMode mode)

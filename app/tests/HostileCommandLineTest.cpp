@@ -423,9 +423,7 @@ TEST_F(HostileCommandLine, InfoSaysWhatTheImportRepaired)
                                   "\"degenerate\": 0, \"duplicates\": 1}"))
         << lines[0].toStdString();
     EXPECT_TRUE(lines[0].contains("\"triangles\": 12")) << lines[0].toStdString();
-    EXPECT_TRUE(lines[1].contains("\"repaired\": {\"flipped\": 0, \"holes_closed\": 0, "
-                                  "\"degenerate\": 0, \"duplicates\": 0}"))
-        << lines[1].toStdString();
+    EXPECT_FALSE(lines[1].contains("repaired")) << "a clean mesh's line stays as it was";
 }
 
 TEST_F(HostileCommandLine, VerbAfterAFileIsStillTheVerb)
