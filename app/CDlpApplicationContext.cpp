@@ -113,7 +113,8 @@ CDlpApplicationContext::chooseLanguage(const QString &localeName, QSettings &set
         choice.logLines << QStringLiteral("get language configt item from system native failed! "
                                           "values: %1")
                                .arg(localeName);
-        choice.code = QStringLiteral("zh");
+        // A user whose system speaks neither language reads English more often than Chinese.
+        choice.code = QStringLiteral("en");
     }
     settings.setValue(QStringLiteral("softLang"), choice.code);
     return choice;

@@ -43,7 +43,7 @@ class CDlpApplicationContext : public QApplication
     static QString logConfPath();
 
     // Language code from "softLang" of `settings`; when missing, from the first two characters
-    // of `localeName` ("zh" when those are neither "zh" nor "en"), stored back into `settings`.
+    // of `localeName` ("en" when those are neither "zh" nor "en"), stored back into `settings`.
     static LanguageChoice chooseLanguage(const QString &localeName, QSettings &settings);
 
     // Loads ":language/lang_<code>.qm" into `translator`; false when there is no such file.

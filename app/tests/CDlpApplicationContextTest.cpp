@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
         LanguageRow{"germanFirstRun",
                     "",
                     "de_DE",
-                    "zh",
+                    "en",
                     {kNoItem, "get language configt item from system native failed! values: "
                               "de_DE"}},
         LanguageRow{"britishFirstRun", "", "en_GB", "en", {kNoItem}},
@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         LanguageRow{"posixLocale",
                     "",
                     "C",
-                    "zh",
+                    "en",
                     {kNoItem, "get language configt item from system native failed! values: C"}},
         LanguageRow{"storedEnglish", "en", "de_DE", "en", {}},
         LanguageRow{"storedUnknownKept", "fr", "en_US", "fr", {}}),

@@ -2,8 +2,8 @@
 
 #include "geometry/DModelOperator.h"
 #include "geometry/DScene.h"
-#include "geometry/Model.h"
 #include "geometry/MeshRepair.h"
+#include "geometry/Model.h"
 #include "slicing/DlpSliceManager.h"
 #include "slicing/IslandCheck.h"
 #include "supports/SupportJob.h"
@@ -64,8 +64,8 @@ std::function<std::vector<Triangle>()> scan(int k)
 {
     return [k] {
         return testsupport::turned(
-            testsupport::blob(48, 27, 10, 8 + k % 3, 4, 0.2 + 0.05 * (k % 4)), 17.0 * k,
-            31.0 * k, 0, 0);
+            testsupport::blob(48, 27, 10, 8 + k % 3, 4, 0.2 + 0.05 * (k % 4)), 17.0 * k, 31.0 * k,
+            0, 0);
     };
 }
 
@@ -100,24 +100,26 @@ TEST_P(SupportedIslands, noIslandIsLeft)
     EXPECT_EQ(islandsOf(model), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Meshes, SupportedIslands,
-    ::testing::Values(IslandCase{"armMedium", arm, "medium"},
-                      IslandCase{"armFineB", arm, "fine-b"},
-                      IslandCase{"scan1Medium", scan(1), "medium"},
-                      IslandCase{"scan1FineB", scan(1), "fine-b"},
-                      IslandCase{"scan2Medium", scan(2), "medium"},
-                      IslandCase{"scan2FineB", scan(2), "fine-b"},
-                      IslandCase{"scan4Medium", scan(4), "medium"},
-                      IslandCase{"scan7FineB", scan(7), "fine-b"},
-                      IslandCase{"scan10Medium", scan(10), "medium"},
-                      IslandCase{"scan10FineB", scan(10), "fine-b"}),
-    [](const ::testing::TestParamInfo<IslandCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Meshes, SupportedIslands,
+                         ::testing::Values(IslandCase{"armMedium", arm, "medium"},
+                                           IslandCase{"armFineB", arm, "fine-b"},
+                                           IslandCase{"scan1Medium", scan(1), "medium"},
+                                           IslandCase{"scan1FineB", scan(1), "fine-b"},
+                                           IslandCase{"scan2Medium", scan(2), "medium"},
+                                           IslandCase{"scan2FineB", scan(2), "fine-b"},
+                                           IslandCase{"scan4Medium", scan(4), "medium"},
+                                           IslandCase{"scan7FineB", scan(7), "fine-b"},
+                                           IslandCase{"scan10Medium", scan(10), "medium"},
+                                           IslandCase{"scan10FineB", scan(10), "fine-b"}),
+                         [](const ::testing::TestParamInfo<IslandCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 // Without the island pass, the same supports leave islands: the meshes above show the fault.
 TEST(SupportedIslands, plainSupportsLeaveIslandsOnTheScans)
 {
-    const QString profile = QDir(testsupport::binDir()).filePath(QStringLiteral("Orvane Cfgs/medium.ini"));
+    const QString profile =
+        QDir(testsupport::binDir()).filePath(QStringLiteral("Orvane Cfgs/medium.ini"));
     SupportParameters params;
     QString error;
     ASSERT_TRUE(loadSupportProfile(profile, &params, &error)) << error.toStdString();

@@ -122,7 +122,8 @@ TEST(ResinorProgram, FirstStartLogsAndRemembersTheLanguage)
     EXPECT_EQ(QSettings(config + QStringLiteral("/Orvane/Resinor.ini"), QSettings::IniFormat)
                   .value(QStringLiteral("softLang"))
                   .toString(),
-              QStringLiteral("zh"));
+              QStringLiteral("en"))
+        << "a German user meets an English window, not a Chinese one";
 
     // The second start finds the stored language and does not ask the system again.
     ASSERT_TRUE(startUntilLogged(env, logFile, QStringLiteral("logging system initialed!"), 2));
