@@ -23,7 +23,7 @@ class DSupportEditHandle;
 class DViewInput;
 } // namespace Orvane3Ds
 
-// The manual support panel ("Jewelry Supports"): starts and ends the drawing of support rods by
+// The manual support panel ("Manual supports"): starts and ends the drawing of support rods by
 // hand on the selected model, shows the numbers of the selected rod and lets the user type them
 // (radii, the model's move-up height, the two end points), and the three switches "Limit to Z
 // Axis", "Grow from the ground" and "Platform prior".

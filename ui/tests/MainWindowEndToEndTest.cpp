@@ -573,7 +573,7 @@ TEST_F(MainWindowEndToEnd, exportStlWritesTheModelsAndRemembersTheFolder)
     // Binary STL: 80-byte header, count, 50 bytes per triangle; the box has 12.
     EXPECT_EQ(written.size(), 84 + 12 * 50);
     ASSERT_EQ(answerer.count(), 1);
-    EXPECT_TRUE(answerer.texts().first().startsWith(QStringLiteral("Save succeed\n")));
+    EXPECT_TRUE(answerer.texts().first().startsWith(QStringLiteral("Saved\n")));
     EXPECT_EQ(QSettings().value("path/lastExportPath").toString(),
               m_files.filePath(QStringLiteral("out")));
 }
@@ -759,7 +759,7 @@ TEST_F(VxprExport, thatSucceedsSaysSo)
         QTest::qWait(20);
     }
     ASSERT_EQ(answerer.count(), 1);
-    EXPECT_EQ(answerer.texts().first(), QStringLiteral("Save succeed\n%1").arg(package));
+    EXPECT_EQ(answerer.texts().first(), QStringLiteral("Saved\n%1").arg(package));
     expectWindowFree(*window);
     EXPECT_EQ(QSettings().value("path/lastExportPath").toString(), folder);
 }

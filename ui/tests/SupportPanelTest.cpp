@@ -161,7 +161,7 @@ TEST_F(SupportPanel, generateThenRemoveAsksAndUndoBringsTheSupportsBack)
         m_panel->generateButton()->click();
         ASSERT_EQ(answerer.count(), 1);
         EXPECT_EQ(answerer.texts().first(),
-                  QStringLiteral("Delete supports? Support cannot be restored."));
+                  QStringLiteral("Delete the supports? Undo brings them back."));
         EXPECT_EQ(answerer.titles().first(), QStringLiteral("Warning"));
         EXPECT_EQ(answerer.buttonTexts().first(), QStringLiteral("OK|NO"));
         EXPECT_TRUE(m_model->support());

@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "tool",
                  "Tool",
                  {"up", "deviceManage", "createBasicModel", "Languages", "login", "choise"},
-                 {"Upload\\Print", "Device", "Creat basic model", "Languages", "Log in", "Choice"}},
+                 {"Upload/Print", "Device", "Create basic model", "Languages", "Log in", "Choice"}},
         MenuCase{"Edit", "edit", "Edit", {"undo", "redo"}, {"Undo", "Redo"}},
         MenuCase{"Window", "window", "Window", {"model_infos"}, {"Model info list"}},
         MenuCase{"Help", "help", "Help", {"aboutSoft"}, {"About software"}}),

@@ -191,7 +191,7 @@
     <name>BasicModelCreateWidget</name>
     <message>
         <source>Form</source>
-        <translation>Bulid model</translation>
+        <translation>Build model</translation>
     </message>
     <message>
         <source>modelType</source>

@@ -87,7 +87,7 @@
     </message>
     <message>
         <source>up</source>
-        <translation>Upload\Print</translation>
+        <translation>Upload/Print</translation>
     </message>
     <message>
         <source>deviceManage</source>
@@ -95,7 +95,7 @@
     </message>
     <message>
         <source>createBasicModel</source>
-        <translation>Creat basic model</translation>
+        <translation>Create basic model</translation>
     </message>
     <message>
         <source>Languages</source>
@@ -346,7 +346,7 @@
     </message>
     <message>
         <source>saveSucess</source>
-        <translation>Save succeed</translation>
+        <translation>Saved</translation>
     </message>
     <message>
         <source>saveFailed</source>

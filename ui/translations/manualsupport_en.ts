@@ -9,7 +9,7 @@
     </message>
     <message>
         <source>jewSupportLabel</source>
-        <translation>Jewelry Supports</translation>
+        <translation>Manual supports</translation>
     </message>
     <message>
         <source>isLimitAtZAxis</source>

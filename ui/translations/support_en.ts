@@ -65,7 +65,7 @@
     </message>
     <message>
         <source>wfIsDeleteSupport</source>
-        <translation>Delete supports? Support cannot be restored.</translation>
+        <translation>Delete the supports? Undo brings them back.</translation>
     </message>
     <message>
         <source>supportJobFailed</source>

@@ -65,7 +65,7 @@
     </message>
     <message>
         <source>wfIsDeleteSupport</source>
-        <translation>是否删除支撑？支撑将无法恢复。</translation>
+        <translation>是否删除支撑？可以撤销以恢复。</translation>
     </message>
     <message>
         <source>supportJobFailed</source>
