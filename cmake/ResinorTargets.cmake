@@ -62,6 +62,12 @@ function(resinor_add_tests folder)
         target_link_libraries(${target} PRIVATE resinor_testmain_core)
     endif()
     target_link_libraries(${target} PRIVATE resinor_${folder} resinor_testsupport ${ARG_LIBS})
+    if(ARG_GUI AND NOT WIN32)
+        # Every window test runs under an X server of its own: side by side on one server, one
+        # program's window taking the focus or the pointer would change what another one tests.
+        set_target_properties(${target} PROPERTIES
+            CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/own-x-server)
+    endif()
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
         PROPERTIES LABELS ${folder}
         ENVIRONMENT "RESINOR_TEST_BIN_DIR=${CMAKE_BINARY_DIR}/bin;${RESINOR_TEST_NETWORK_ENV}")
