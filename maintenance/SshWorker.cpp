@@ -21,6 +21,15 @@ namespace
 
 constexpr int kChunk = 32 * 1024;
 constexpr int kPollMs = 20;
+// Appended to an upload's target name while the copy is under way.
+constexpr char kPartSuffix[] = ".resinor-part";
+
+// Quotes a path for the printer's POSIX shell.
+QByteArray shellQuote(QByteArray text)
+{
+    text.replace('\'', "'\\''");
+    return '\'' + text + '\'';
+}
 
 QString sftpErrorText(sftp_session sftp, ssh_session session)
 {
@@ -379,11 +388,22 @@ void SshWorker::upload(quint64 channel, quint32 job, const QString &localPath,
                           QStringLiteral("Cannot open %1: %2").arg(localPath, local.errorString()));
         return;
     }
-    int flags = O_WRONLY | O_CREAT | O_TRUNC;
-    if (overwriteMode == SftpSkipExisting)
-        flags = O_WRONLY | O_CREAT | O_EXCL;
     const QByteArray remote = remotePath.toUtf8();
-    sftp_file file = sftp_open(sftp, remote.constData(), flags, 0644);
+    if (overwriteMode == SftpSkipExisting) {
+        if (sftp_attributes existing = sftp_lstat(sftp, remote.constData())) {
+            sftp_attributes_free(existing);
+            emit sftpFinished(
+                channel, job,
+                QStringLiteral("Cannot create %1: File already exists").arg(remotePath));
+            return;
+        }
+    }
+    // The copy goes to a name beside the target and replaces the target only once it is
+    // complete: a copy broken off half-way must not leave a fragment where the printer's
+    // working file was.
+    const QString partPath = remotePath + QLatin1String(kPartSuffix);
+    const QByteArray part = partPath.toUtf8();
+    sftp_file file = sftp_open(sftp, part.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (!file) {
         emit sftpFinished(
             channel, job,
@@ -414,7 +434,7 @@ void SshWorker::upload(quint64 channel, quint32 job, const QString &localPath,
         }
         done += written;
         const int percent = percentOf(done, total);
-        if (percent != lastPercent) {
+        if (percent != lastPercent && done < total) {
             lastPercent = percent;
             emit sftpDataAvailable(channel, job, progressText(percent, name, total));
         }
@@ -422,11 +442,94 @@ void SshWorker::upload(quint64 channel, quint32 job, const QString &localPath,
     if (sftp_close(file) != SSH_OK && error.isEmpty())
         error =
             QStringLiteral("Closing %1 failed: %2").arg(remotePath, sftpErrorText(sftp, m_session));
-    if (error.isEmpty() && lastPercent < 0)
+    if (error.isEmpty()) {
+        sftp_attributes written = sftp_stat(sftp, part.constData());
+        const qint64 size = written ? qint64(written->size) : -1;
+        if (written)
+            sftp_attributes_free(written);
+        if (size != total)
+            error = QStringLiteral("%1 holds %2 of %3 bytes after the copy")
+                        .arg(remotePath)
+                        .arg(qMax<qint64>(size, 0))
+                        .arg(total);
+    }
+    if (error.isEmpty())
+        error = replaceRemote(sftp, partPath, remotePath);
+    if (!error.isEmpty() && isConnected())
+        sftp_unlink(sftp, part.constData());
+    if (error.isEmpty())
         emit sftpDataAvailable(channel, job, progressText(100, name, total));
     emit sftpFinished(channel, job, error);
     if (!error.isEmpty() && !ssh_is_connected(m_session))
         lostConnection();
+}
+
+QString SshWorker::replaceRemote(sftp_session sftp, const QString &from, const QString &to)
+{
+    const QByteArray source = from.toUtf8();
+    const QByteArray target = to.toUtf8();
+    sftp_attributes existing = sftp_lstat(sftp, target.constData());
+    if (!existing) {
+        if (sftp_rename(sftp, source.constData(), target.constData()) == SSH_OK)
+            return {};
+        return QStringLiteral("Cannot rename %1 to %2: %3")
+            .arg(from, to, sftpErrorText(sftp, m_session));
+    }
+    sftp_attributes_free(existing);
+    // SFTP version 3 renames only to a free name; mv replaces the target in one step, so the
+    // printer holds either the previous file or the new one, never neither.
+    const QByteArray command = "mv -f " + shellQuote(source) + ' ' + shellQuote(target);
+    QString error;
+    const int exitCode = runQuietly(command, &error);
+    if (!error.isEmpty())
+        return QStringLiteral("Cannot replace %1: %2").arg(to, error);
+    if (exitCode != 0)
+        return QStringLiteral("Cannot replace %1: mv ended with status %2").arg(to).arg(exitCode);
+    return {};
+}
+
+int SshWorker::runQuietly(const QByteArray &command, QString *error)
+{
+    ssh_channel channel = ssh_channel_new(m_session);
+    if (!channel || ssh_channel_open_session(channel) != SSH_OK ||
+        ssh_channel_request_exec(channel, command.constData()) != SSH_OK) {
+        *error = sessionError();
+        if (channel)
+            ssh_channel_free(channel);
+        return -1;
+    }
+    ssh_channel_send_eof(channel);
+    QByteArray buffer(kChunk, Qt::Uninitialized);
+    QByteArray errors;
+    for (;;) {
+        if (m_shutdown->load()) {
+            *error = QStringLiteral("Process killed");
+            break;
+        }
+        const int out = ssh_channel_poll_timeout(channel, kPollMs, 0);
+        if (out > 0)
+            ssh_channel_read_nonblocking(channel, buffer.data(), kChunk, 0);
+        const int err = ssh_channel_poll(channel, 1);
+        if (err > 0) {
+            const int n = ssh_channel_read_nonblocking(channel, buffer.data(), kChunk, 1);
+            if (n > 0 && errors.size() < kChunk)
+                errors += buffer.left(n);
+        }
+        if (out == SSH_ERROR || err == SSH_ERROR) {
+            *error = sessionError();
+            if (error->isEmpty())
+                *error = QStringLiteral("The connection was closed while the command ran");
+            break;
+        }
+        if (out == SSH_EOF && err <= 0 && ssh_channel_is_eof(channel))
+            break;
+    }
+    const int exitCode = error->isEmpty() ? ssh_channel_get_exit_status(channel) : -1;
+    ssh_channel_close(channel);
+    ssh_channel_free(channel);
+    if (error->isEmpty() && exitCode != 0 && !errors.trimmed().isEmpty())
+        *error = QString::fromUtf8(errors.trimmed());
+    return exitCode;
 }
 
 void SshWorker::download(quint64 channel, quint32 job, const QString &remotePath,

@@ -66,6 +66,11 @@ class SshWorker : public QObject
     bool authenticate(QString *text);
     void closeSession();
     void lostConnection();
+    // Puts the finished copy from in place of to; an error text, or empty.
+    QString replaceRemote(sftp_session_struct *sftp, const QString &from, const QString &to);
+    // Runs a command for its exit status; error set when it could not run or the connection
+    // broke, or to its standard error when it failed.
+    int runQuietly(const QByteArray &command, QString *error);
 
     std::shared_ptr<std::atomic_bool> m_shutdown;
     SshConnectionParameters m_parameters;

@@ -9,6 +9,7 @@
 #include "maintenance/dupload.h"
 #include "testsupport/TestFiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QHostAddress>
 #include <QRandomGenerator>
@@ -315,6 +316,70 @@ TEST_F(SshLayerTest, SecondCopyWhileOneRunsIsRefused)
     EXPECT_TRUE(up.upload(local, QStringLiteral("/home/pi/a.txt"))) << up.error().toStdString();
     EXPECT_EQ(nested, 0);
     EXPECT_FALSE(QFile::exists(server().home() + QStringLiteral("/b.txt")));
+}
+
+// An upload the printer breaks off: the file it replaces must survive whole.
+struct BrokenUploadCase {
+    const char *name;
+    testsupport::SshTestServer::SftpFault fault;
+    qint64 afterBytes;
+};
+
+class BrokenUploadTest : public SshServerTest,
+                         public ::testing::WithParamInterface<BrokenUploadCase>
+{
+  protected:
+    void TearDown() override
+    {
+        if (s_server)
+            server().setSftpFault(testsupport::SshTestServer::SftpFault::None, 0);
+    }
+};
+
+TEST_P(BrokenUploadTest, LeavesThePreviousFileUntouched)
+{
+    const BrokenUploadCase &c = GetParam();
+    const QByteArray previous = QByteArray("[material]\nexposure=8\n").repeated(50);
+    ASSERT_TRUE(server().putFile(QStringLiteral("broken/material.ini"), previous));
+    const QString local = m_scratch.filePath(QStringLiteral("material.ini"));
+    testsupport::writeFile(local, randomBytes(200 * 1024));
+    server().setSftpFault(c.fault, c.afterBytes);
+
+    SshConnection connection(parameters());
+    ASSERT_EQ(connectAndWait(connection), SshConnection::Connected);
+    dupload up(&connection);
+    EXPECT_FALSE(up.upload(local, QStringLiteral("/home/pi/broken/material.ini")));
+    EXPECT_FALSE(up.error().isEmpty());
+    const QByteArray left =
+        testsupport::readFile(server().home() + QStringLiteral("/broken/material.ini"));
+    EXPECT_TRUE(left == previous) << "the printer holds " << left.size() << " other bytes";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, BrokenUploadTest,
+    ::testing::Values(
+        BrokenUploadCase{"DropBeforeTheFirstByte", testsupport::SshTestServer::SftpFault::Drop, 0},
+        BrokenUploadCase{"DropHalfWay", testsupport::SshTestServer::SftpFault::Drop, 100 * 1024},
+        BrokenUploadCase{"DropBeforeTheLastByte", testsupport::SshTestServer::SftpFault::Drop,
+                         200 * 1024 - 1}),
+    [](const ::testing::TestParamInfo<BrokenUploadCase> &info) {
+        return std::string(info.param.name);
+    });
+
+TEST_F(SshLayerTest, UploadReplacesAnExistingFileAndLeavesNothingBeside)
+{
+    SshConnection connection(parameters());
+    ASSERT_EQ(connectAndWait(connection), SshConnection::Connected);
+    ASSERT_TRUE(server().putFile(QStringLiteral("swap/light.ini"), "old"));
+    const QString local = m_scratch.filePath(QStringLiteral("light.ini"));
+    testsupport::writeFile(local, "new contents");
+    dupload up(&connection);
+    ASSERT_TRUE(up.upload(local, QStringLiteral("/home/pi/swap/light.ini")))
+        << up.error().toStdString();
+    EXPECT_EQ(testsupport::readFile(server().home() + QStringLiteral("/swap/light.ini")),
+              QByteArray("new contents"));
+    EXPECT_EQ(QDir(server().home() + QStringLiteral("/swap")).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"light.ini"});
 }
 
 // dexecute's verdicts, one row per kind of remote outcome.
