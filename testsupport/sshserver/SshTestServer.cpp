@@ -167,6 +167,10 @@ case "$cmd" in
     printf '%s\n' "working"
     stall_session
     ;;
+'fixture-quiet')
+    # Busy without a word for a while, as an installer unpacking is.
+    sleep 1
+    ;;
 "mv -f '/home/pi/"*"' '/home/pi/"*"'")
     # Replaces a file by one uploaded beside it.
     args=${cmd#mv -f \'/home/pi/}

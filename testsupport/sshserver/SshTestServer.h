@@ -55,7 +55,8 @@ class SshTestServer
 
     // Makes the next SFTP session write afterBytes of file data, then drop the connection (its
     // session process is killed) or stall it (stopped: nothing more is answered, keepalives
-    // neither). The fault fires once. The command "fixture-stall" stalls a session likewise.
+    // neither). The fault fires once. The command "fixture-stall" stalls a session likewise;
+    // "fixture-quiet" runs for a second without output.
     enum class SftpFault { None, Drop, Stall };
     void setSftpFault(SftpFault fault, qint64 afterBytes);
 
