@@ -107,16 +107,46 @@ DeviceMaintenance::Outcome DeviceMaintenance::finish(Outcome outcome, const QStr
     return outcome;
 }
 
+QString DeviceMaintenance::cancelledText()
+{
+    return QStringLiteral("Cancelled by the user");
+}
+
+void DeviceMaintenance::cancel()
+{
+    m_cancelled = true;
+    if (m_current)
+        m_current->cancel();
+}
+
+bool DeviceMaintenance::stopped(const QString &step, Outcome *outcome) const
+{
+    if (!m_cancelled)
+        return false;
+    outcome->ok = false;
+    outcome->failedStep = step;
+    outcome->error = cancelledText();
+    return true;
+}
+
 bool DeviceMaintenance::run(const QString &command, Outcome *outcome, bool hostMayGoAway)
 {
-    emit sStep(QStringLiteral("run: %1").arg(command));
+    const QString step = QStringLiteral("run: %1").arg(command);
+    if (stopped(step, outcome))
+        return false;
+    emit sStep(step);
     dexecute job(m_connection, this);
-    if (job.execute(command))
+    m_current = &job;
+    const bool ok = job.execute(command);
+    m_current = nullptr;
+    if (stopped(step, outcome))
+        return false;
+    if (ok)
         return true;
     if (hostMayGoAway && job.connectionLost())
         return true;
     outcome->ok = false;
-    outcome->failedStep = QStringLiteral("run: %1").arg(command);
+    outcome->failedStep = step;
     outcome->error = job.error().trimmed();
     if (outcome->error.isEmpty())
         outcome->error = QStringLiteral("Connection is not established");
@@ -125,13 +155,21 @@ bool DeviceMaintenance::run(const QString &command, Outcome *outcome, bool hostM
 
 bool DeviceMaintenance::upload(const QString &local, const QString &remote, Outcome *outcome)
 {
+    const QString step = QStringLiteral("upload: %1 -> %2").arg(local, remote);
+    if (stopped(step, outcome))
+        return false;
     emit sStep(QStringLiteral("upload: %1 -> %2").arg(QDir::toNativeSeparators(local), remote));
     dupload job(m_connection, this);
     connect(&job, &dupload::sProgress, this, &DeviceMaintenance::sProgress);
-    if (job.upload(local, remote))
+    m_current = &job;
+    const bool ok = job.upload(local, remote);
+    m_current = nullptr;
+    if (stopped(step, outcome))
+        return false;
+    if (ok)
         return true;
     outcome->ok = false;
-    outcome->failedStep = QStringLiteral("upload: %1 -> %2").arg(local, remote);
+    outcome->failedStep = step;
     outcome->error = job.error().trimmed();
     if (outcome->error.isEmpty())
         outcome->error = QStringLiteral("Connection is not established");
@@ -229,12 +267,19 @@ DeviceMaintenance::Outcome DeviceMaintenance::downloadCoreDump(const QString &fo
     const QString remote =
         QStringLiteral("%1/%2").arg(QStringLiteral("/home/pi/"), QStringLiteral("corefile.tar.gz"));
     const QString local = QStringLiteral("%1/%2").arg(folder, QStringLiteral("corefile.tar.gz"));
+    const QString step = QStringLiteral("download: %1 -> %2").arg(remote, local);
+    if (stopped(step, &outcome))
+        return finish(outcome, text("Error:%1").arg(outcome.error));
     emit sStep(QStringLiteral("download: %1 -> %2").arg(remote, QDir::toNativeSeparators(local)));
     ddownload job(m_connection, this);
     connect(&job, &ddownload::sProgress, this, &DeviceMaintenance::sProgress);
-    if (!job.download(local, remote)) {
-        outcome.failedStep = QStringLiteral("download: %1 -> %2").arg(remote, local);
-        outcome.error = job.error().trimmed();
+    m_current = &job;
+    const bool ok = job.download(local, remote);
+    m_current = nullptr;
+    if (!ok || stopped(step, &outcome)) {
+        outcome.failedStep = step;
+        if (!m_cancelled)
+            outcome.error = job.error().trimmed();
         if (outcome.error.isEmpty())
             outcome.error = QStringLiteral("Connection is not established");
         return finish(outcome, text("Error:%1").arg(outcome.error));

@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QString>
 
+class dobject;
+
 namespace QSsh
 {
 class SshConnection;
@@ -37,6 +39,12 @@ class DeviceMaintenance : public QObject
     // Leaves "corefile.tar.gz" in folder.
     Outcome downloadCoreDump(const QString &folder);
 
+    // Stops the running operation (for the dialog's Cancel button): the step under way fails
+    // with cancelledText() and no later step runs.
+    void cancel();
+    bool isCancelled() const { return m_cancelled; }
+    static QString cancelledText();
+
     // The printer's fixed paths and commands.
     static QString programFolder();                         // "/home/pi/.Brevimund"
     static QString folderCommand(const QString &folder);    // the first folder command
@@ -66,5 +74,10 @@ class DeviceMaintenance : public QObject
     bool noConnection(Outcome *outcome);
     Outcome finish(Outcome outcome, const QString &status);
 
+    // Whether the operation was cancelled; fills outcome as a failure of step if so.
+    bool stopped(const QString &step, Outcome *outcome) const;
+
     QPointer<QSsh::SshConnection> m_connection;
+    QPointer<dobject> m_current;
+    bool m_cancelled = false;
 };

@@ -29,6 +29,8 @@ class SftpChannel : public QObject
 
     void initialize();
     void closeChannel();
+    // Stops the running copy and every later one on this channel; each ends with an error.
+    void cancelJobs() { m_cancel->store(true); }
     State state() const { return m_state; }
 
     // Return the job id, or SftpInvalidJob when the channel is not initialized.

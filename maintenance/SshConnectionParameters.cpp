@@ -14,6 +14,7 @@ bool operator==(const SshConnectionParameters &a, const SshConnectionParameters 
 {
     return a.host == b.host && a.userName == b.userName && a.password == b.password &&
            a.privateKeyFile == b.privateKeyFile && a.port == b.port && a.timeout == b.timeout &&
+           a.inactivityTimeoutMs == b.inactivityTimeoutMs &&
            a.authenticationType == b.authenticationType &&
            a.hostKeyCheckingMode == b.hostKeyCheckingMode && a.hostKeyDatabase == b.hostKeyDatabase;
 }

@@ -49,6 +49,9 @@ class SshConnectionParameters
     QString privateKeyFile;
     quint16 port = 22;
     int timeout = 30; // seconds, for the TCP connection and each blocking exchange
+    // Milliseconds a command or copy may go without anything arriving from the host before
+    // it fails (keepalives are sent meanwhile, so a live host always answers something).
+    int inactivityTimeoutMs = 30000;
     AuthenticationType authenticationType = AuthenticationTypeTryAllPasswordBasedMethods;
     HostKeyCheckingMode hostKeyCheckingMode = HostKeyCheckingTrustOnFirstUse;
     QString hostKeyDatabase; // file of trusted host keys; empty = nothing is checked

@@ -17,6 +17,13 @@ SshLoginSettings SshLoginSettings::load()
     login.identityFile = settings.value(QStringLiteral("ssh/identityFile")).toString();
     login.hostKeyFile =
         settings.value(QStringLiteral("ssh/hostKeyFile"), defaultHostKeyFile()).toString();
+    bool ok = false;
+    const double seconds = settings.value(QStringLiteral("ssh/inactivityTimeout")).toDouble(&ok);
+    if (ok && seconds > 0)
+        login.inactivityTimeoutMs = int(qMin(seconds, 86400.0) * 1000);
+    const int ms = qEnvironmentVariableIntValue("RESINOR_SSH_INACTIVITY_TIMEOUT_MS", &ok);
+    if (ok && ms > 0)
+        login.inactivityTimeoutMs = ms;
     return login;
 }
 
@@ -36,4 +43,5 @@ void SshLoginSettings::applyTo(dsshsession *session) const
             : QSsh::SshConnectionParameters::AuthenticationTypeAll;
     p.hostKeyCheckingMode = QSsh::SshConnectionParameters::HostKeyCheckingTrustOnFirstUse;
     p.hostKeyDatabase = hostKeyFile.isEmpty() ? defaultHostKeyFile() : hostKeyFile;
+    p.inactivityTimeoutMs = inactivityTimeoutMs;
 }

@@ -9,9 +9,17 @@
 #include <QThread>
 
 #include <libssh/libssh.h>
+#include <libssh/server.h> // ssh_send_keepalive, which clients use too
 #include <libssh/sftp.h>
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 namespace QSsh
 {
@@ -21,6 +29,15 @@ namespace
 
 constexpr int kChunk = 32 * 1024;
 constexpr int kPollMs = 20;
+// Appended to an upload's target name while the copy is under way.
+constexpr char kPartSuffix[] = ".resinor-part";
+
+// Quotes a path for the printer's POSIX shell.
+QByteArray shellQuote(QByteArray text)
+{
+    text.replace('\'', "'\\''");
+    return '\'' + text + '\'';
+}
 
 QString sftpErrorText(sftp_session sftp, ssh_session session)
 {
@@ -67,8 +84,132 @@ int percentOf(qint64 done, qint64 total)
 
 } // namespace
 
-SshWorker::SshWorker(std::shared_ptr<std::atomic_bool> shutdown) : m_shutdown(std::move(shutdown))
+// Watches one socket from a thread of its own: libssh's SFTP calls block without a time limit,
+// and only shutting the socket down makes them return.
+class InactivityWatch
 {
+  public:
+    InactivityWatch() : m_thread([this] { run(); }) {}
+    ~InactivityWatch()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_quit = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+
+    void arm(int fd, int timeoutMs, SshWorker::CancelFlag cancel,
+             std::shared_ptr<std::atomic_bool> shutdown)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_fd = fd;
+        m_timeoutMs = qMax(timeoutMs, 1);
+        m_cancel = std::move(cancel);
+        m_shutdown = std::move(shutdown);
+        m_since = std::chrono::steady_clock::now();
+        m_fired = false;
+        m_wake.notify_all();
+    }
+    void disarm()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_fd = -1;
+        m_cancel.reset();
+        m_shutdown.reset();
+    }
+    bool fired() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_fired;
+    }
+    int timeoutMs() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_timeoutMs;
+    }
+
+  private:
+    using Clock = std::chrono::steady_clock;
+
+    void run()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        Clock::time_point stopAsked{};
+        while (!m_quit) {
+            if (m_fd < 0) {
+                stopAsked = {};
+                m_wake.wait(lock);
+                continue;
+            }
+            m_wake.wait_for(lock, std::chrono::milliseconds(qBound(5, m_timeoutMs / 8, 250)));
+            if (m_quit || m_fd < 0)
+                continue;
+            const auto now = Clock::now();
+            qint64 quietMs =
+                std::chrono::duration_cast<std::chrono::milliseconds>(now - m_since).count();
+            tcp_info info{};
+            socklen_t length = sizeof info;
+            if (::getsockopt(m_fd, IPPROTO_TCP, TCP_INFO, &info, &length) == 0)
+                quietMs = qMin<qint64>(quietMs, info.tcpi_last_data_recv);
+            // A request told to stop gets a moment to notice between chunks; one stuck in a
+            // blocking call is cut off.
+            const bool stop = (m_cancel && m_cancel->load()) || (m_shutdown && m_shutdown->load());
+            if (stop && stopAsked == Clock::time_point{})
+                stopAsked = now;
+            const bool stopOverdue = stop && now - stopAsked > std::chrono::milliseconds(500);
+            if (quietMs >= m_timeoutMs || stopOverdue) {
+                m_fired = !stop;
+                ::shutdown(m_fd, SHUT_RDWR);
+                m_fd = -1;
+            }
+        }
+    }
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_quit = false;
+    int m_fd = -1;
+    int m_timeoutMs = 30000;
+    bool m_fired = false;
+    Clock::time_point m_since;
+    SshWorker::CancelFlag m_cancel;
+    std::shared_ptr<std::atomic_bool> m_shutdown;
+    std::thread m_thread;
+};
+
+SshWorker::SshWorker(std::shared_ptr<std::atomic_bool> shutdown)
+    : m_shutdown(std::move(shutdown)), m_watch(std::make_unique<InactivityWatch>())
+{
+}
+
+void SshWorker::watch(const CancelFlag &cancel)
+{
+    if (m_session && ssh_get_fd(m_session) >= 0)
+        m_watch->arm(ssh_get_fd(m_session), m_parameters.inactivityTimeoutMs, cancel, m_shutdown);
+}
+
+void SshWorker::unwatch()
+{
+    m_watch->disarm();
+}
+
+QString SshWorker::silenceText() const
+{
+    if (!m_watch->fired())
+        return {};
+    const double seconds = m_watch->timeoutMs() / 1000.0;
+    return QStringLiteral("%1 stopped answering: nothing arrived for %2 s")
+        .arg(m_parameters.host, QString::number(seconds, 'g', 3));
+}
+
+void SshWorker::sendKeepalive()
+{
+    // Sent without waiting for the answer; the answer counts as traffic for the watch.
+    ssh_set_blocking(m_session, 0);
+    ssh_send_keepalive(m_session);
+    ssh_set_blocking(m_session, 1);
 }
 
 SshWorker::~SshWorker()
@@ -299,7 +440,14 @@ void SshWorker::runProcess(quint64 id, const QByteArray &command, CancelFlag can
 
     QByteArray buffer(kChunk, Qt::Uninitialized);
     bool broken = false;
+    const int keepaliveMs = qMax(m_parameters.inactivityTimeoutMs / 4, 10);
+    QDeadlineTimer nextKeepalive(keepaliveMs);
+    watch(cancel);
     while (!cancel->load() && !m_shutdown->load()) {
+        if (nextKeepalive.hasExpired()) {
+            sendKeepalive();
+            nextKeepalive.setRemainingTime(keepaliveMs);
+        }
         const int out = ssh_channel_poll_timeout(channel, kPollMs, 0);
         if (out > 0) {
             const int n = ssh_channel_read_nonblocking(channel, buffer.data(), kChunk, 0);
@@ -319,6 +467,7 @@ void SshWorker::runProcess(quint64 id, const QByteArray &command, CancelFlag can
         if (out == SSH_EOF && err <= 0 && ssh_channel_is_eof(channel))
             break;
     }
+    unwatch();
     if (cancel->load() || m_shutdown->load()) {
         ssh_channel_close(channel);
         ssh_channel_free(channel);
@@ -329,11 +478,13 @@ void SshWorker::runProcess(quint64 id, const QByteArray &command, CancelFlag can
     ssh_channel_close(channel);
     ssh_channel_free(channel);
     if (broken) {
-        QString text = sessionError();
+        QString text = silenceText();
+        if (text.isEmpty())
+            text = sessionError();
         if (text.isEmpty())
             text = QStringLiteral("The connection was closed while the command ran");
         // The connection's state changes first, so that the process's end already sees it.
-        if (!ssh_is_connected(m_session))
+        if (!ssh_is_connected(m_session) || m_watch->fired())
             lostConnection();
         emit processClosed(id, 1, -1, text);
         return;
@@ -347,14 +498,21 @@ void SshWorker::initSftp(quint64 channel)
         emit sftpChannelError(channel, QStringLiteral("Connection is not established"));
         return;
     }
+    watch(m_shutdown);
     sftp_session sftp = sftp_new(m_session);
     if (!sftp || sftp_init(sftp) != SSH_OK) {
-        const QString text = sftp ? sftpErrorText(sftp, m_session) : sessionError();
+        unwatch();
+        QString text = silenceText();
+        if (text.isEmpty())
+            text = sftp ? sftpErrorText(sftp, m_session) : sessionError();
         if (sftp)
             sftp_free(sftp);
         emit sftpChannelError(channel, QStringLiteral("Cannot start SFTP: %1").arg(text));
+        if (!ssh_is_connected(m_session) || m_watch->fired())
+            lostConnection();
         return;
     }
+    unwatch();
     m_sftp.insert(channel, sftp);
     emit sftpInitialized(channel);
 }
@@ -379,14 +537,32 @@ void SshWorker::upload(quint64 channel, quint32 job, const QString &localPath,
                           QStringLiteral("Cannot open %1: %2").arg(localPath, local.errorString()));
         return;
     }
-    int flags = O_WRONLY | O_CREAT | O_TRUNC;
-    if (overwriteMode == SftpSkipExisting)
-        flags = O_WRONLY | O_CREAT | O_EXCL;
     const QByteArray remote = remotePath.toUtf8();
-    sftp_file file = sftp_open(sftp, remote.constData(), flags, 0644);
+    watch(cancel);
+    // Every way out below goes through finishCopy(), which ends the watch.
+    auto finishCopy = [&](QString error) {
+        unwatch();
+        if (!error.isEmpty() && m_watch->fired())
+            error = QStringLiteral("Copying %1 failed: %2").arg(remotePath, silenceText());
+        emit sftpFinished(channel, job, error);
+        if (!error.isEmpty() && (!ssh_is_connected(m_session) || m_watch->fired()))
+            lostConnection();
+    };
+    if (overwriteMode == SftpSkipExisting) {
+        if (sftp_attributes existing = sftp_lstat(sftp, remote.constData())) {
+            sftp_attributes_free(existing);
+            finishCopy(QStringLiteral("Cannot create %1: File already exists").arg(remotePath));
+            return;
+        }
+    }
+    // The copy goes to a name beside the target and replaces the target only once it is
+    // complete: a copy broken off half-way must not leave a fragment where the printer's
+    // working file was.
+    const QString partPath = remotePath + QLatin1String(kPartSuffix);
+    const QByteArray part = partPath.toUtf8();
+    sftp_file file = sftp_open(sftp, part.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (!file) {
-        emit sftpFinished(
-            channel, job,
+        finishCopy(
             QStringLiteral("Cannot create %1: %2").arg(remotePath, sftpErrorText(sftp, m_session)));
         return;
     }
@@ -414,7 +590,7 @@ void SshWorker::upload(quint64 channel, quint32 job, const QString &localPath,
         }
         done += written;
         const int percent = percentOf(done, total);
-        if (percent != lastPercent) {
+        if (percent != lastPercent && done < total) {
             lastPercent = percent;
             emit sftpDataAvailable(channel, job, progressText(percent, name, total));
         }
@@ -422,11 +598,92 @@ void SshWorker::upload(quint64 channel, quint32 job, const QString &localPath,
     if (sftp_close(file) != SSH_OK && error.isEmpty())
         error =
             QStringLiteral("Closing %1 failed: %2").arg(remotePath, sftpErrorText(sftp, m_session));
-    if (error.isEmpty() && lastPercent < 0)
+    if (error.isEmpty()) {
+        sftp_attributes written = sftp_stat(sftp, part.constData());
+        const qint64 size = written ? qint64(written->size) : -1;
+        if (written)
+            sftp_attributes_free(written);
+        if (size != total)
+            error = QStringLiteral("%1 holds %2 of %3 bytes after the copy")
+                        .arg(remotePath)
+                        .arg(qMax<qint64>(size, 0))
+                        .arg(total);
+    }
+    if (error.isEmpty())
+        error = replaceRemote(sftp, partPath, remotePath);
+    if (!error.isEmpty() && isConnected() && !m_watch->fired())
+        sftp_unlink(sftp, part.constData());
+    if (error.isEmpty())
         emit sftpDataAvailable(channel, job, progressText(100, name, total));
-    emit sftpFinished(channel, job, error);
-    if (!error.isEmpty() && !ssh_is_connected(m_session))
-        lostConnection();
+    finishCopy(error);
+}
+
+QString SshWorker::replaceRemote(sftp_session sftp, const QString &from, const QString &to)
+{
+    const QByteArray source = from.toUtf8();
+    const QByteArray target = to.toUtf8();
+    sftp_attributes existing = sftp_lstat(sftp, target.constData());
+    if (!existing) {
+        if (sftp_rename(sftp, source.constData(), target.constData()) == SSH_OK)
+            return {};
+        return QStringLiteral("Cannot rename %1 to %2: %3")
+            .arg(from, to, sftpErrorText(sftp, m_session));
+    }
+    sftp_attributes_free(existing);
+    // SFTP version 3 renames only to a free name; mv replaces the target in one step, so the
+    // printer holds either the previous file or the new one, never neither.
+    const QByteArray command = "mv -f " + shellQuote(source) + ' ' + shellQuote(target);
+    QString error;
+    const int exitCode = runQuietly(command, &error);
+    if (!error.isEmpty())
+        return QStringLiteral("Cannot replace %1: %2").arg(to, error);
+    if (exitCode != 0)
+        return QStringLiteral("Cannot replace %1: mv ended with status %2").arg(to).arg(exitCode);
+    return {};
+}
+
+int SshWorker::runQuietly(const QByteArray &command, QString *error)
+{
+    ssh_channel channel = ssh_channel_new(m_session);
+    if (!channel || ssh_channel_open_session(channel) != SSH_OK ||
+        ssh_channel_request_exec(channel, command.constData()) != SSH_OK) {
+        *error = sessionError();
+        if (channel)
+            ssh_channel_free(channel);
+        return -1;
+    }
+    ssh_channel_send_eof(channel);
+    QByteArray buffer(kChunk, Qt::Uninitialized);
+    QByteArray errors;
+    for (;;) {
+        if (m_shutdown->load()) {
+            *error = QStringLiteral("Process killed");
+            break;
+        }
+        const int out = ssh_channel_poll_timeout(channel, kPollMs, 0);
+        if (out > 0)
+            ssh_channel_read_nonblocking(channel, buffer.data(), kChunk, 0);
+        const int err = ssh_channel_poll(channel, 1);
+        if (err > 0) {
+            const int n = ssh_channel_read_nonblocking(channel, buffer.data(), kChunk, 1);
+            if (n > 0 && errors.size() < kChunk)
+                errors += buffer.left(n);
+        }
+        if (out == SSH_ERROR || err == SSH_ERROR) {
+            *error = sessionError();
+            if (error->isEmpty())
+                *error = QStringLiteral("The connection was closed while the command ran");
+            break;
+        }
+        if (out == SSH_EOF && err <= 0 && ssh_channel_is_eof(channel))
+            break;
+    }
+    const int exitCode = error->isEmpty() ? ssh_channel_get_exit_status(channel) : -1;
+    ssh_channel_close(channel);
+    ssh_channel_free(channel);
+    if (error->isEmpty() && exitCode != 0 && !errors.trimmed().isEmpty())
+        *error = QString::fromUtf8(errors.trimmed());
+    return exitCode;
 }
 
 void SshWorker::download(quint64 channel, quint32 job, const QString &remotePath,
@@ -442,10 +699,18 @@ void SshWorker::download(quint64 channel, quint32 job, const QString &remotePath
         return;
     }
     const QByteArray remote = remotePath.toUtf8();
+    watch(cancel);
+    auto finishCopy = [&](QString error) {
+        unwatch();
+        if (!error.isEmpty() && m_watch->fired())
+            error = QStringLiteral("Copying %1 failed: %2").arg(remotePath, silenceText());
+        emit sftpFinished(channel, job, error);
+        if (!error.isEmpty() && (!ssh_is_connected(m_session) || m_watch->fired()))
+            lostConnection();
+    };
     sftp_file file = sftp_open(sftp, remote.constData(), O_RDONLY, 0);
     if (!file) {
-        emit sftpFinished(
-            channel, job,
+        finishCopy(
             QStringLiteral("Cannot open %1: %2").arg(remotePath, sftpErrorText(sftp, m_session)));
         return;
     }
@@ -459,9 +724,7 @@ void SshWorker::download(quint64 channel, quint32 job, const QString &remotePath
     QSaveFile local(localPath);
     if (!local.open(QIODevice::WriteOnly)) {
         sftp_close(file);
-        emit sftpFinished(
-            channel, job,
-            QStringLiteral("Cannot write %1: %2").arg(localPath, local.errorString()));
+        finishCopy(QStringLiteral("Cannot write %1: %2").arg(localPath, local.errorString()));
         return;
     }
     const QString name = QFileInfo(remotePath).fileName();
@@ -505,9 +768,7 @@ void SshWorker::download(quint64 channel, quint32 job, const QString &remotePath
     } else {
         local.cancelWriting();
     }
-    emit sftpFinished(channel, job, error);
-    if (!error.isEmpty() && !ssh_is_connected(m_session))
-        lostConnection();
+    finishCopy(error);
 }
 
 } // namespace QSsh

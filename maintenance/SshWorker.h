@@ -16,10 +16,15 @@ struct sftp_session_struct;
 namespace QSsh
 {
 
+class InactivityWatch;
+
 // Runs libssh's blocking calls for one connection on its own thread. It is driven only by
 // queued calls from SshConnection and answers only by signals, so the thread that owns the
 // connection (the GUI thread) never waits on the network. One request runs at a time; a
-// long copy or command checks its cancel flag between chunks.
+// long copy or command checks its cancel flag between chunks. While a request runs, a watch
+// thread ends the connection when nothing has arrived from the host for the parameters'
+// inactivityTimeoutMs (commands send keepalives, so a live host always answers something):
+// the request then fails with a text saying so instead of waiting for ever.
 class SshWorker : public QObject
 {
     Q_OBJECT
@@ -66,11 +71,23 @@ class SshWorker : public QObject
     bool authenticate(QString *text);
     void closeSession();
     void lostConnection();
+    // While a request runs: watched for inactivity, cut short when cancelled.
+    void watch(const CancelFlag &cancel);
+    void unwatch();
+    // The error text of a request whose connection was cut for silence, or empty.
+    QString silenceText() const;
+    void sendKeepalive();
+    // Puts the finished copy from in place of to; an error text, or empty.
+    QString replaceRemote(sftp_session_struct *sftp, const QString &from, const QString &to);
+    // Runs a command for its exit status; error set when it could not run or the connection
+    // broke, or to its standard error when it failed.
+    int runQuietly(const QByteArray &command, QString *error);
 
     std::shared_ptr<std::atomic_bool> m_shutdown;
     SshConnectionParameters m_parameters;
     ssh_session_struct *m_session = nullptr;
     QHash<quint64, sftp_session_struct *> m_sftp;
+    std::unique_ptr<InactivityWatch> m_watch;
 };
 
 } // namespace QSsh

@@ -38,6 +38,12 @@ bool dexecute::execute(const QString &command)
     return m_error.isEmpty();
 }
 
+void dexecute::cancel()
+{
+    if (m_process && !m_done)
+        m_process->kill();
+}
+
 void dexecute::onStarted()
 {
     emit sBegin();

@@ -19,6 +19,7 @@ class dexecute : public dobject
     // Blocks (nested event loop) until the command ends or first writes to its error output.
     // True when it wrote no error output and did not exit with a non-zero status.
     bool execute(const QString &command);
+    void cancel() override;
 
     // Whether the connection broke while the command ran (the host went away).
     bool connectionLost() const { return m_lost; }

@@ -19,6 +19,9 @@ class dobject : public QObject
 
     virtual QString error() const { return m_error; }
 
+    // Asks a running job to stop; it then ends as a failure. Does nothing when idle.
+    virtual void cancel() {}
+
     // Writes one line of job chatter to standard output (what an operator running the
     // program from a console sees).
     static void writeOut(const QByteArray &text);

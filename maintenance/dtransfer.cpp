@@ -42,6 +42,12 @@ bool dtransfer::run()
     return false;
 }
 
+void dtransfer::cancel()
+{
+    if (m_channel && !m_done)
+        m_channel->cancelJobs();
+}
+
 void dtransfer::onInitialized()
 {
     auto *channel = qobject_cast<QSsh::SftpChannel *>(sender());

@@ -19,6 +19,8 @@ class dtransfer : public dobject
   public:
     using dobject::dobject;
 
+    void cancel() override;
+
   signals:
     void sBegin();
     void sFinished();

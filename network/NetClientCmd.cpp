@@ -63,7 +63,22 @@ void NetClientCmd::writeBytes(QByteArray data)
 
 void NetClientCmd::sendFile(const QString &path)
 {
+    sendFile(path, get(QStringLiteral("fileType")), QString());
+}
+
+void NetClientCmd::sendFile(const QString &path, const QString &fileType, const QString &afterPrint)
+{
+    // The pending transfer still reads its file name and type when the printer asks: a second
+    // request must not touch them.
+    if (transferPending()) {
+        emit sTransferFinished(this, false,
+                               QStringLiteral("a transfer to this printer is already running"));
+        return;
+    }
     set(QStringLiteral("transforFilename"), path);
+    set(QStringLiteral("fileType"), fileType);
+    if (!afterPrint.isNull())
+        set(QStringLiteral("afterPrint"), afterPrint);
     transforCreate();
 }
 

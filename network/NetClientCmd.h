@@ -44,8 +44,15 @@ class NetClientCmd : public QTcpSocket
     void setTransferConfirmTimeout(int ms) { m_confirmTimeoutMs = ms; }
 
     // The send-file request: remembers path as "transforFilename" and opens the transfer
-    // connection ("fileType" and "afterPrint" are read when the printer asks for them).
+    // connection ("fileType" and "afterPrint" are read when the printer asks for them). While a
+    // transfer to this printer is pending the request is refused (sTransferFinished with false)
+    // before anything is changed; the overload sets "fileType" (and "afterPrint" unless null)
+    // only once the request is accepted.
     void sendFile(const QString &path);
+    void sendFile(const QString &path, const QString &fileType,
+                  const QString &afterPrint = QString());
+    // Whether a transfer to this printer is open or waiting for its confirmation.
+    bool transferPending() const { return m_transfer || m_confirmTimer; }
     // Answer to the printer's "transforlink": announces the file.
     void announceTransfer();
     // Answer to the printer's "transforbegin": starts streaming the file.

@@ -206,8 +206,7 @@ int NetworkApp::sendToSelected(const QString &path, const QString &fileType,
     for (NetClientCmd *client : qAsConst(m_devices)) {
         if (client->get(selectKey) != QLatin1String("1"))
             continue;
-        client->set(QStringLiteral("fileType"), fileType);
-        client->sendFile(path);
+        client->sendFile(path, fileType);
         ++started;
     }
     return started;

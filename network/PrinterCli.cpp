@@ -436,9 +436,8 @@ int runSend(const Cli &cli, QTextStream &out, QTextStream &err)
             percent.insert(c, p);
             drawProgress();
         });
-        c->set(QStringLiteral("afterPrint"), cli.print ? QStringLiteral("1") : QStringLiteral("0"));
-        c->set(QStringLiteral("fileType"), QStringLiteral("vxpr"));
-        c->sendFile(package);
+        c->sendFile(package, QStringLiteral("vxpr"),
+                    cli.print ? QStringLiteral("1") : QStringLiteral("0"));
     }
     // Bounded by a generous floor plus the time of a slow (100 kB/s) link.
     const int limitMs = int(qMin<qint64>(30000 + size / 100, 3600 * 1000));

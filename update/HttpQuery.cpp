@@ -10,6 +10,7 @@
 #include <QNetworkRequest>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStorageInfo>
 #include <QTimer>
 #include <QUrl>
 
@@ -21,9 +22,26 @@ QString HttpQuery::fileNameFor(const QUrl &url)
     return name;
 }
 
-HttpQuery::HttpQuery(const QString &settingsKey, QObject *parent)
-    : QObject(parent), m_settingsKey(settingsKey)
+namespace
 {
+
+// Data held between the network and the file at most: a fast service does not fill memory
+// ahead of the disk.
+constexpr qint64 kDownloadBuffer = 1024 * 1024;
+
+} // namespace
+
+HttpQuery::HttpQuery(const QString &settingsKey, QObject *parent)
+    : QObject(parent), m_settingsKey(settingsKey), m_idle(new QTimer(this))
+{
+    bool ok = false;
+    const int idle = qEnvironmentVariableIntValue("RESINOR_UPDATE_INACTIVITY_TIMEOUT_MS", &ok);
+    if (ok && idle > 0)
+        m_idleMs = idle;
+    m_idle->setSingleShot(true);
+    connect(m_idle, &QTimer::timeout, this, [this] {
+        failDownload(tr("The update service sent nothing for %1 s.").arg(m_idleMs / 1000.0));
+    });
 }
 
 HttpQuery::~HttpQuery()
@@ -71,26 +89,50 @@ QString HttpQuery::query(const QString &act, const QString &url)
                       QStringLiteral("application/x-www-form-urlencoded"));
     request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
     QNetworkReply *reply = m_manager.post(request, body);
+    // Taken as it comes, up to the cap: a service that floods the reply is cut off there.
+    reply->setReadBufferSize(kMaxQueryReply + 1);
+    m_lastError.clear();
 
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);
+    bool tooLarge = false;
+    QByteArray data;
     connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    connect(reply, &QNetworkReply::readyRead, &loop, [&] {
+        if (tooLarge)
+            return;
+        data += reply->read(kMaxQueryReply + 1 - data.size());
+        if (data.size() > kMaxQueryReply ||
+            reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > kMaxQueryReply) {
+            tooLarge = true;
+            loop.quit();
+        }
+    });
     timer.start(m_timeoutMs);
     if (reply->isRunning())
         loop.exec();
 
     QString result;
-    if (reply->isRunning()) {
+    if (tooLarge) {
+        reply->abort();
+        m_lastError = QStringLiteral("the reply to %1 was larger than %2 MB")
+                          .arg(act)
+                          .arg(kMaxQueryReply / (1024 * 1024));
+        qWarning().noquote() << "update query" << act << "failed:" << m_lastError;
+    } else if (reply->isRunning()) {
+        m_lastError = QStringLiteral("no answer within %1 ms").arg(m_timeoutMs);
         reply->abort();
         result = QStringLiteral("timeout");
     } else if (reply->error() != QNetworkReply::NoError) {
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         result = status.isValid() ? QString::number(status.toInt()) : QString();
+        m_lastError = reply->errorString();
         qWarning().noquote() << "update query" << act << "failed:" << reply->errorString();
     } else {
-        result = QString::fromUtf8(reply->readAll());
+        data += reply->read(kMaxQueryReply + 1 - data.size());
+        result = QString::fromUtf8(data);
     }
     reply->deleteLater();
     return result;
@@ -120,18 +162,57 @@ QString HttpQuery::download(const QString &url)
     }
     m_path = path;
     m_written = 0;
+    m_expected = -1;
+    m_abortReason.clear();
     useProxyFor(target);
     m_reply = m_manager.get(QNetworkRequest(target));
+    m_reply->setReadBufferSize(kDownloadBuffer);
+    m_idle->start(m_idleMs);
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, &HttpQuery::onHeaders);
     connect(m_reply, &QNetworkReply::readyRead, this, &HttpQuery::onReadyRead);
     connect(m_reply, &QNetworkReply::downloadProgress, this, &HttpQuery::onDownloadProgress);
     connect(m_reply, &QNetworkReply::finished, this, &HttpQuery::onDownloadFinished);
     return path;
 }
 
+void HttpQuery::onHeaders()
+{
+    if (!m_reply || !m_abortReason.isEmpty())
+        return;
+    const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+    if (status != 200)
+        return failDownload(
+            tr("The update service answered %1 instead of sending the file.").arg(status));
+    if (!length.isValid())
+        return failDownload(tr("The update service did not say how large the file is."));
+    m_expected = length.toLongLong();
+    const QStorageInfo disk(QFileInfo(m_path).absolutePath());
+    if (disk.isValid() && disk.bytesAvailable() >= 0 && m_expected > disk.bytesAvailable())
+        failDownload(tr("The file needs %1 MB but %2 has only %3 MB free.")
+                         .arg(m_expected / (1024 * 1024))
+                         .arg(QDir::toNativeSeparators(QFileInfo(m_path).absolutePath()))
+                         .arg(disk.bytesAvailable() / (1024 * 1024)));
+}
+
+void HttpQuery::failDownload(const QString &why)
+{
+    if (!m_reply || !m_abortReason.isEmpty())
+        return;
+    m_abortReason = why;
+    m_reply->abort();
+}
+
 void HttpQuery::onReadyRead()
 {
-    if (m_reply && m_file)
-        m_written += m_file->write(m_reply->readAll());
+    if (!m_reply || !m_file || !m_abortReason.isEmpty())
+        return;
+    if (m_reply->isFinished() || m_reply->bytesAvailable() > 0)
+        m_idle->start(m_idleMs);
+    if (m_expected >= 0 && m_written + m_reply->bytesAvailable() > m_expected)
+        return failDownload(
+            tr("The update service sent more than the %1 bytes it announced.").arg(m_expected));
+    m_written += m_file->write(m_reply->readAll());
 }
 
 void HttpQuery::onDownloadProgress(qlonglong bytesRead, qlonglong totalBytes)
@@ -145,8 +226,9 @@ void HttpQuery::onDownloadFinished()
     QNetworkReply *reply = m_reply;
     if (!reply)
         return;
+    m_idle->stop();
     onReadyRead();
-    QString error;
+    QString error = m_abortReason;
     if (m_file) {
         m_file->flush();
         if (m_file->error() != QFileDevice::NoError)
@@ -155,8 +237,13 @@ void HttpQuery::onDownloadFinished()
     }
     if (error.isEmpty() && reply->error() != QNetworkReply::NoError)
         error = reply->errorString();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (error.isEmpty() && status != 200)
+        error = tr("The update service answered %1 instead of sending the file.").arg(status);
     const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
-    if (error.isEmpty() && announced.isValid() && announced.toLongLong() != m_written) {
+    if (error.isEmpty() && !announced.isValid())
+        error = tr("The update service did not say how large the file is.");
+    if (error.isEmpty() && announced.toLongLong() != m_written) {
         error = tr("The download ended after %1 of %2 bytes.")
                     .arg(m_written)
                     .arg(announced.toLongLong());

@@ -9,6 +9,7 @@
 #include <memory>
 
 class QNetworkReply;
+class QTimer;
 
 // HTTP client of the update checks: one form query with a time-out and one file download with
 // progress and cancel. Lives on the user-interface thread; query() waits in a nested event loop.
@@ -23,12 +24,19 @@ class HttpQuery : public QObject
 
     // POSTs "act=<act>" (not URL-encoded) as a form to url and waits at most timeoutMs
     // (3000 ms unless set otherwise). Returns the body as UTF-8; "timeout" when no answer came in
-    // time; the HTTP status code as text (empty when there is none) on a network error.
+    // time; the HTTP status code as text (empty when there is none) on a network error. A body
+    // past kMaxQueryReply is not read on: the query fails (empty) and lastError() says so.
     QString query(const QString &act, const QString &url);
+    // Why the last query failed, in English; empty after a good one.
+    QString lastError() const { return m_lastError; }
+
+    static constexpr qint64 kMaxQueryReply = 4 * 1024 * 1024;
 
     // Starts downloading url into the download folder under the last component of the URL path
     // ("index.html" when empty). The bytes go to "<name>.part" first; only a complete download
-    // (no error, not shorter than its announced length) replaces "<name>". Returns the final
+    // (a 200 reply with a Content-Length that fits the folder's free space, exactly that many
+    // bytes, no pause longer than the inactivity timeout) replaces "<name>"; a redirect or any
+    // other reply fails and leaves nothing. Returns the final
     // path at once (the caller waits for sFinished()), or a null text, with sError, when the
     // file cannot be created; then nothing is started.
     QString download(const QString &url);
@@ -45,6 +53,8 @@ class HttpQuery : public QObject
     void setDownloadFolder(const QString &folder) { m_folder = folder; }
     QString downloadFolder() const;
     void setQueryTimeout(int ms) { m_timeoutMs = ms; }
+    // How long a download may go without data (30 s; RESINOR_UPDATE_INACTIVITY_TIMEOUT_MS).
+    void setInactivityTimeout(int ms) { m_idleMs = ms; }
 
   signals:
     void sError(QString msg);
@@ -61,6 +71,8 @@ class HttpQuery : public QObject
 
   private:
     void useProxyFor(const QUrl &url);
+    void onHeaders();
+    void failDownload(const QString &why);
 
     QString m_settingsKey;
     QString m_folder;
@@ -70,4 +82,9 @@ class HttpQuery : public QObject
     std::unique_ptr<QFile> m_file;
     QString m_path;
     qint64 m_written = 0;
+    qint64 m_expected = -1;
+    QString m_abortReason;
+    QString m_lastError;
+    int m_idleMs = 30000;
+    QTimer *m_idle = nullptr;
 };

@@ -26,18 +26,18 @@ bool hasAttribute(const QString &reply, const QString &key, int from)
 
 bool isNewer(const QString &offered, const QString &current)
 {
-    const QStringList a = offered.trimmed().split(QLatin1Char('.'));
-    const QStringList b = current.trimmed().split(QLatin1Char('.'));
-    const int n = qMax(a.size(), b.size());
-    for (int i = 0; i < n; ++i) {
-        bool okA = true;
-        bool okB = true;
-        const QString pa = a.value(i);
-        const QString pb = b.value(i);
-        const qlonglong x = pa.isEmpty() ? 0 : pa.toLongLong(&okA);
-        const qlonglong y = pb.isEmpty() ? 0 : pb.toLongLong(&okB);
-        if (!okA || !okB)
-            return offered.trimmed() > current.trimmed();
+    // Only plain versions count: up to four parts of ASCII digits. Anything else the service
+    // sends (a letter, a stray byte) is not an offer.
+    static const QRegularExpression plain(QStringLiteral("^[0-9]{1,9}(\\.[0-9]{1,9}){0,3}$"));
+    const QString a = offered.trimmed();
+    const QString b = current.trimmed();
+    if (!plain.match(a).hasMatch())
+        return false;
+    const QStringList pa = a.split(QLatin1Char('.'));
+    const QStringList pb = plain.match(b).hasMatch() ? b.split(QLatin1Char('.')) : QStringList();
+    for (int i = 0; i < 4; ++i) {
+        const qlonglong x = pa.value(i, QStringLiteral("0")).toLongLong();
+        const qlonglong y = pb.value(i, QStringLiteral("0")).toLongLong();
         if (x != y)
             return x > y;
     }

@@ -14,8 +14,8 @@ QString attribute(const QString &reply, const QString &key, int from = 0, bool *
 bool hasAttribute(const QString &reply, const QString &key, int from = 0);
 
 // True when `offered` is newer than `current`, comparing the dot-separated parts as numbers
-// (missing parts count as 0; 1.10.0.0 is newer than 1.9.0.0). When a part is not a number the
-// two texts are compared as text.
+// (missing parts count as 0; 1.10.0.0 is newer than 1.9.0.0). An offer that is not one to four
+// parts of ASCII digits ("a", "1.0b", a stray byte after the digits) is never newer.
 bool isNewer(const QString &offered, const QString &current);
 
 // The offered file name reduced to a plain base name: no folders, no "." or "..", no control

@@ -225,6 +225,77 @@ INSTANTIATE_TEST_SUITE_P(Packages, BrokenSystemPackageTest,
                              return std::string(info.param.name);
                          });
 
+// A system package whose upload the printer breaks off, or the user cancels: the sequence
+// stops at the upload, says which printer and step, and never installs or reboots.
+struct InterruptedUploadCase {
+    const char *name;
+    testsupport::SshTestServer::SftpFault fault;
+    int inactivityTimeoutMs;
+    bool cancelHalfWay;
+    const char *errorContains;
+};
+
+class InterruptedPackageTest : public DeviceMaintenanceTest,
+                               public ::testing::WithParamInterface<InterruptedUploadCase>
+{
+  protected:
+    void TearDown() override
+    {
+        if (s_server)
+            server().setSftpFault(testsupport::SshTestServer::SftpFault::None, 0);
+    }
+};
+
+TEST_P(InterruptedPackageTest, StopsAtTheUploadAndNeverReboots)
+{
+    const InterruptedUploadCase &c = GetParam();
+    const int rebootsBefore = server().reboots();
+    const QString package = m_scratch.filePath(QStringLiteral("big.zip"));
+    QByteArray bytes(400 * 1024, 'z');
+    testsupport::writeFile(package, bytes);
+    server().setSftpFault(c.fault, 200 * 1024);
+    QSsh::SshConnectionParameters p = parameters();
+    p.inactivityTimeoutMs = c.inactivityTimeoutMs;
+    QSsh::SshConnection connection(p);
+    QSignalSpy up(&connection, &QSsh::SshConnection::connected);
+    connection.connectToHost();
+    ASSERT_TRUE(up.wait(30000));
+
+    DeviceMaintenance maintenance(&connection);
+    if (c.cancelHalfWay) {
+        QObject::connect(&maintenance, &DeviceMaintenance::sProgress, [&](const QString &, int p) {
+            if (p >= 25)
+                maintenance.cancel();
+        });
+    }
+    const auto outcome = maintenance.installSystemConfig(package);
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_TRUE(outcome.failedStep.startsWith(QLatin1String("upload: ")))
+        << outcome.failedStep.toStdString();
+    EXPECT_TRUE(outcome.error.contains(QString::fromUtf8(c.errorContains)))
+        << outcome.error.toStdString();
+    for (const QString &command : newCommands())
+        EXPECT_FALSE(command.contains(QLatin1String("unzip")) ||
+                     command.contains(QLatin1String("reboot")))
+            << command.toStdString();
+    EXPECT_EQ(server().reboots(), rebootsBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Interruptions, InterruptedPackageTest,
+    ::testing::Values(InterruptedUploadCase{"PrinterStopsAnswering",
+                                            testsupport::SshTestServer::SftpFault::Stall, 800,
+                                            false, "127.0.0.1 stopped answering"},
+                      InterruptedUploadCase{"UserCancelsAStalledCopy",
+                                            testsupport::SshTestServer::SftpFault::Stall, 600000,
+                                            true, "Cancelled by the user"},
+                      InterruptedUploadCase{"UserCancelsARunningCopy",
+                                            testsupport::SshTestServer::SftpFault::None, 600000,
+                                            true, "Cancelled by the user"}),
+    [](const ::testing::TestParamInfo<InterruptedUploadCase> &info) {
+        return std::string(info.param.name);
+    });
+
 TEST_F(DeviceMaintenanceTest, PackageNameCannotInjectShellCommands)
 {
     EXPECT_EQ(DeviceMaintenance::remotePackageName(QStringLiteral("/x/syscfg v2;reboot.zip")),

@@ -9,6 +9,7 @@
 #include "maintenance/dupload.h"
 #include "testsupport/TestFiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QHostAddress>
 #include <QRandomGenerator>
@@ -316,6 +317,119 @@ TEST_F(SshLayerTest, SecondCopyWhileOneRunsIsRefused)
     EXPECT_EQ(nested, 0);
     EXPECT_FALSE(QFile::exists(server().home() + QStringLiteral("/b.txt")));
 }
+
+// An upload the printer breaks off: the file it replaces must survive whole.
+struct BrokenUploadCase {
+    const char *name;
+    testsupport::SshTestServer::SftpFault fault;
+    qint64 afterBytes;
+    const char *errorContains;
+};
+
+class BrokenUploadTest : public SshServerTest,
+                         public ::testing::WithParamInterface<BrokenUploadCase>
+{
+  protected:
+    void TearDown() override
+    {
+        if (s_server)
+            server().setSftpFault(testsupport::SshTestServer::SftpFault::None, 0);
+    }
+};
+
+TEST_P(BrokenUploadTest, LeavesThePreviousFileUntouched)
+{
+    const BrokenUploadCase &c = GetParam();
+    const QByteArray previous = QByteArray("[material]\nexposure=8\n").repeated(50);
+    ASSERT_TRUE(server().putFile(QStringLiteral("broken/material.ini"), previous));
+    const QString local = m_scratch.filePath(QStringLiteral("material.ini"));
+    testsupport::writeFile(local, randomBytes(200 * 1024));
+    server().setSftpFault(c.fault, c.afterBytes);
+
+    SshConnectionParameters p = parameters();
+    p.inactivityTimeoutMs = 1000;
+    SshConnection connection(p);
+    ASSERT_EQ(connectAndWait(connection), SshConnection::Connected);
+    dupload up(&connection);
+    EXPECT_FALSE(up.upload(local, QStringLiteral("/home/pi/broken/material.ini")));
+    EXPECT_TRUE(up.error().contains(QString::fromUtf8(c.errorContains)))
+        << up.error().toStdString();
+    const QByteArray left =
+        testsupport::readFile(server().home() + QStringLiteral("/broken/material.ini"));
+    EXPECT_TRUE(left == previous) << "the printer holds " << left.size() << " other bytes";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, BrokenUploadTest,
+    ::testing::Values(
+        BrokenUploadCase{"DropBeforeTheFirstByte", testsupport::SshTestServer::SftpFault::Drop, 0,
+                         "material.ini"},
+        BrokenUploadCase{"DropHalfWay", testsupport::SshTestServer::SftpFault::Drop, 100 * 1024,
+                         "material.ini"},
+        BrokenUploadCase{"DropBeforeTheLastByte", testsupport::SshTestServer::SftpFault::Drop,
+                         200 * 1024 - 1, "material.ini"},
+        BrokenUploadCase{"StallHalfWay", testsupport::SshTestServer::SftpFault::Stall, 100 * 1024,
+                         "127.0.0.1 stopped answering"},
+        BrokenUploadCase{"StallBeforeTheLastByte", testsupport::SshTestServer::SftpFault::Stall,
+                         200 * 1024 - 1, "127.0.0.1 stopped answering"}),
+    [](const ::testing::TestParamInfo<BrokenUploadCase> &info) {
+        return std::string(info.param.name);
+    });
+
+TEST_F(SshLayerTest, UploadReplacesAnExistingFileAndLeavesNothingBeside)
+{
+    SshConnection connection(parameters());
+    ASSERT_EQ(connectAndWait(connection), SshConnection::Connected);
+    ASSERT_TRUE(server().putFile(QStringLiteral("swap/light.ini"), "old"));
+    const QString local = m_scratch.filePath(QStringLiteral("light.ini"));
+    testsupport::writeFile(local, "new contents");
+    dupload up(&connection);
+    ASSERT_TRUE(up.upload(local, QStringLiteral("/home/pi/swap/light.ini")))
+        << up.error().toStdString();
+    EXPECT_EQ(testsupport::readFile(server().home() + QStringLiteral("/swap/light.ini")),
+              QByteArray("new contents"));
+    EXPECT_EQ(QDir(server().home() + QStringLiteral("/swap")).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"light.ini"});
+}
+
+// A command on a host that stops answering fails once the host has been silent for the
+// inactivity timeout; one that is merely busy and silent is kept alive by keepalives.
+struct SilenceCase {
+    const char *name;
+    const char *command;
+    int inactivityTimeoutMs;
+    bool succeeds;
+    const char *errorContains;
+};
+
+class CommandSilenceTest : public SshServerTest, public ::testing::WithParamInterface<SilenceCase>
+{
+};
+
+TEST_P(CommandSilenceTest, Verdict)
+{
+    const SilenceCase &c = GetParam();
+    SshConnectionParameters p = parameters();
+    p.inactivityTimeoutMs = c.inactivityTimeoutMs;
+    SshConnection connection(p);
+    ASSERT_EQ(connectAndWait(connection), SshConnection::Connected);
+    QSignalSpy down(&connection, &SshConnection::disconnected);
+    dexecute job(&connection);
+    EXPECT_EQ(job.execute(QString::fromUtf8(c.command)), c.succeeds) << job.error().toStdString();
+    EXPECT_TRUE(job.error().contains(QString::fromUtf8(c.errorContains)))
+        << job.error().toStdString();
+    if (!c.succeeds) {
+        EXPECT_TRUE(!down.isEmpty() || down.wait(10000));
+        EXPECT_EQ(connection.state(), SshConnection::Unconnected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hosts, CommandSilenceTest,
+    ::testing::Values(SilenceCase{"StalledHostTimesOut", "fixture-stall", 800, false,
+                                  "127.0.0.1 stopped answering: nothing arrived for 0.8 s"},
+                      SilenceCase{"BusyHostAnswersKeepalives", "fixture-quiet", 400, true, ""}),
+    [](const ::testing::TestParamInfo<SilenceCase> &info) { return std::string(info.param.name); });
 
 // dexecute's verdicts, one row per kind of remote outcome.
 struct ExecuteCase {

@@ -444,6 +444,42 @@ TEST(PrinterNetwork, APrinterThatVanishesMidTransferIsReported)
     EXPECT_TRUE(linked.net->isTransferIdle());
 }
 
+TEST(PrinterNetwork, ASecondSendIsRefusedWithoutTouchingThePendingOne)
+{
+    REQUIRE_SIM();
+    SimPrinter sim(loopbackAddress(35));
+    ASSERT_TRUE(sim.isReady());
+    Linked linked(sim.address());
+    ASSERT_TRUE(linked.described);
+    QTemporaryDir dir;
+    const QString first = QDir(dir.path()).filePath("first.vxpr");
+    const QString second = QDir(dir.path()).filePath("second.zip");
+    const QByteArray bytes = randomBytes(300000);
+    testsupport::writeFile(first, bytes);
+    testsupport::writeFile(second, "firmware");
+    linked.client->set("isPrintSelected", "1");
+    linked.client->set("isManagerSelected", "1");
+    QList<QPair<bool, QString>> outcomes;
+    QObject::connect(linked.net.get(), &NetworkApp::sTransferFinished, linked.net.get(),
+                     [&](NetClientCmd *, bool ok, const QString &error) {
+                         outcomes.append({ok, error});
+                     });
+    EXPECT_EQ(linked.net->sendPrintPackage(first), 1);
+    // Before the printer has asked for the name and type of the first file.
+    linked.net->sendUpgradePackage(second);
+    ASSERT_TRUE(waitUntil([&] { return outcomes.size() == 2; }, 20000));
+    EXPECT_FALSE(outcomes.at(0).first);
+    EXPECT_TRUE(outcomes.at(0).second.contains(QLatin1String("already running")));
+    EXPECT_TRUE(outcomes.at(1).first) << outcomes.at(1).second.toStdString();
+    const QString announced = sim.waitForLine(QStringLiteral("^announced "));
+    EXPECT_TRUE(announced.contains(QLatin1String("first.vxpr")) &&
+                announced.endsWith(QLatin1String(" vxpr")))
+        << announced.toStdString();
+    EXPECT_EQ(testsupport::readFile(QDir(sim.storage()).filePath("first.vxpr")), bytes);
+    EXPECT_EQ(linked.client->get("transforFilename"), first);
+    EXPECT_EQ(linked.client->get("fileType"), QStringLiteral("vxpr"));
+}
+
 TEST(PrinterNetwork, AConfirmationBeforeTheLastByteIsAFailure)
 {
     REQUIRE_SIM();

@@ -7,14 +7,19 @@
 // In sftp-server (RESINOR_SHIM_ROOT set): every path under "/home/pi" is mapped into
 // RESINOR_SHIM_ROOT/home/pi, paths already inside RESINOR_SHIM_ROOT are kept, and every other
 // path is refused with EACCES, so a transfer can neither read nor write the machine outside the
-// test's folder.
+// test's folder. When RESINOR_SHIM_ROOT/sftp-fault holds "drop <bytes>" or "stall <bytes>", the
+// server writes that many bytes of file data and then kills (drop) or stops (stall) the
+// client's session process, as a printer losing power or hanging mid-copy does; the file is
+// removed when the fault fires, so it fires once.
 #include <crypt.h>
 #include <dirent.h>
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <stdarg.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -95,6 +100,82 @@ bool mapPath(const char *path, std::string &mapped)
     return false;
 }
 
+// The nearest sshd above this process: the one that carries the client's connection.
+pid_t sessionProcess()
+{
+    pid_t p = getppid();
+    for (int depth = 0; depth < 8 && p > 1; ++depth) {
+        char path[64];
+        snprintf(path, sizeof path, "/proc/%d/comm", int(p));
+        char comm[64] = {0};
+        if (FILE *f = fopen(path, "r")) {
+            if (!fgets(comm, sizeof comm, f))
+                comm[0] = 0;
+            fclose(f);
+        }
+        if (strncmp(comm, "sshd", 4) == 0)
+            return p;
+        snprintf(path, sizeof path, "/proc/%d/stat", int(p));
+        char stat[512] = {0};
+        pid_t parent = 0;
+        if (FILE *f = fopen(path, "r")) {
+            if (fgets(stat, sizeof stat, f)) {
+                const char *close = strrchr(stat, ')');
+                char state = 0;
+                int pp = 0;
+                if (close && sscanf(close + 1, " %c %d", &state, &pp) == 2)
+                    parent = pid_t(pp);
+            }
+            fclose(f);
+        }
+        p = parent;
+    }
+    return 0;
+}
+
+struct Fault {
+    bool loaded = false;
+    bool armed = false;
+    bool stall = false;
+    long long budget = 0;
+};
+
+Fault &fault()
+{
+    static Fault f;
+    if (!f.loaded) {
+        f.loaded = true;
+        const char *root = getenv("RESINOR_SHIM_ROOT");
+        if (!root)
+            return f;
+        const std::string path = std::string(root) + "/sftp-fault";
+        if (FILE *file = fopen(path.c_str(), "r")) {
+            char mode[16] = {0};
+            long long bytes = 0;
+            if (fscanf(file, "%15s %lld", mode, &bytes) == 2) {
+                f.armed = true;
+                f.stall = strcmp(mode, "stall") == 0;
+                f.budget = bytes;
+            }
+            fclose(file);
+        }
+    }
+    return f;
+}
+
+void fireFault(bool stall)
+{
+    const char *root = getenv("RESINOR_SHIM_ROOT");
+    if (root)
+        unlink((std::string(root) + "/sftp-fault").c_str());
+    const pid_t session = sessionProcess();
+    if (session > 0)
+        kill(session, stall ? SIGSTOP : SIGKILL);
+    if (stall)
+        raise(SIGSTOP);
+    _exit(1);
+}
+
 } // namespace
 
 #define MAP_OR_FAIL(path, var, failValue)                                                          \
@@ -135,6 +216,24 @@ int open64(const char *path, int flags, ...)
     }
     MAP_OR_FAIL(path, p, -1);
     return real<int (*)(const char *, int, ...)>("open64")(p.c_str(), flags, mode);
+}
+
+ssize_t write(int fd, const void *buf, size_t count)
+{
+    auto realWrite = real<ssize_t (*)(int, const void *, size_t)>("write");
+    struct stat st;
+    Fault &f = fault();
+    if (!f.armed || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return realWrite(fd, buf, count);
+    if (static_cast<long long>(count) <= f.budget) {
+        f.budget -= static_cast<long long>(count);
+        return realWrite(fd, buf, count);
+    }
+    if (f.budget > 0)
+        realWrite(fd, buf, size_t(f.budget));
+    f.armed = false;
+    fireFault(f.stall);
+    return -1;
 }
 
 DIR *opendir(const char *path)

@@ -83,6 +83,16 @@ drop_session() {
     done
     fail "fake printer: no session process found" 2
 }
+# Stops this client's session process: the printer hangs and answers nothing, not even the
+# client's keepalives.
+stall_session() {
+    p=$PPID
+    while [ -n "$p" ] && [ "$p" != 1 ]; do
+        if [ "$(cat /proc/$p/comm 2>/dev/null)" = sshd ]; then kill -STOP "$p"; exit 0; fi
+        p=$(awk '{print $4}' /proc/$p/stat 2>/dev/null)
+    done
+    fail "fake printer: no session process found" 2
+}
 if [ "$cmd" = '@SFTP@' ]; then
     RESINOR_SHIM_ROOT="$R" LD_PRELOAD='@SHIM@' exec '@SFTP@' -d /home/pi
 fi
@@ -152,6 +162,23 @@ case "$cmd" in
 'fixture-drop-connection')
     printf '%s\n' "going down"
     drop_session
+    ;;
+'fixture-stall')
+    printf '%s\n' "working"
+    stall_session
+    ;;
+'fixture-quiet')
+    # Busy without a word for a while, as an installer unpacking is.
+    sleep 1
+    ;;
+"mv -f '/home/pi/"*"' '/home/pi/"*"'")
+    # Replaces a file by one uploaded beside it.
+    args=${cmd#mv -f \'/home/pi/}
+    from=${args%%\'*}
+    to=${args#*\' \'/home/pi/}
+    to=${to%\'}
+    safe "$from" && safe "$to" || fail "fake printer: refused move $from $to" 2
+    mv -f "$H/$from" "$H/$to" 2>/dev/null || fail "mv: cannot move '/home/pi/$from' to '/home/pi/$to'"
     ;;
 'fixture-lines '*)
     n=${cmd#fixture-lines }
@@ -363,8 +390,11 @@ void SshTestServer::stopDescendants()
         found += next;
         parents = next;
     }
-    for (qint64 pid : found)
+    for (qint64 pid : found) {
         ::kill(pid_t(pid), SIGTERM);
+        // A session stopped to play a hung printer only ends once it runs again.
+        ::kill(pid_t(pid), SIGCONT);
+    }
 }
 
 void SshTestServer::stop()
@@ -446,6 +476,24 @@ QStringList SshTestServer::commands() const
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;
+}
+
+void SshTestServer::setSftpFault(SftpFault fault, qint64 afterBytes)
+{
+    const QString path = m_dir.filePath(QStringLiteral("sftp-fault"));
+    if (fault == SftpFault::None) {
+        QFile::remove(path);
+        return;
+    }
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(
+            QStringLiteral("%1 %2\n")
+                .arg(fault == SftpFault::Drop ? QStringLiteral("drop") : QStringLiteral("stall"))
+                .arg(afterBytes)
+                .toLatin1());
+    file.close();
+    giveToServer(path);
 }
 
 int SshTestServer::reboots() const

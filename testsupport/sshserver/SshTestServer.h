@@ -53,6 +53,13 @@ class SshTestServer
     void resetHome();
     bool putFile(const QString &relativePath, const QByteArray &bytes);
 
+    // Makes the next SFTP session write afterBytes of file data, then drop the connection (its
+    // session process is killed) or stall it (stopped: nothing more is answered, keepalives
+    // neither). The fault fires once. The command "fixture-stall" stalls a session likewise;
+    // "fixture-quiet" runs for a second without output.
+    enum class SftpFault { None, Drop, Stall };
+    void setSftpFault(SftpFault fault, qint64 afterBytes);
+
     // The command lines received so far, in order (SFTP sessions excluded).
     QStringList commands() const;
     // How many times the printer was asked to reboot.

@@ -58,6 +58,8 @@ const char *statusText(int status)
     switch (status) {
     case 200:
         return "OK";
+    case 302:
+        return "Found";
     case 400:
         return "Bad Request";
     case 404:
@@ -133,19 +135,57 @@ void UpdateServiceStandIn::onReadyRead(QTcpSocket *socket)
     ++m_requests;
     if (m_neverAnswer)
         return;
-    send(socket, respond(requestLine.value(0), requestLine.value(1), body));
+    if (m_floodBytes > 0)
+        return flood(socket);
+    Response response = respond(requestLine.value(0), requestLine.value(1), body);
+    if (m_redirectFiles && response.status == 200 &&
+        response.contentType == "application/octet-stream") {
+        response.status = 302;
+        response.contentType = "text/html; charset=utf-8";
+        response.body = "<html><body>The file has moved.</body></html>\n";
+        response.location = baseUrl().toUtf8() + "/moved";
+    }
+    send(socket, response);
+}
+
+void UpdateServiceStandIn::flood(QTcpSocket *socket)
+{
+    QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n";
+    if (m_floodAnnounced)
+        head += "Content-Length: " + QByteArray::number(m_floodBytes) + "\r\n";
+    head += "Connection: close\r\n\r\n";
+    socket->write(head);
+    // Written as the client drains the socket, so that the stand-in itself holds little.
+    const QByteArray filler(256 * 1024, 'F');
+    auto left = std::make_shared<qint64>(m_floodBytes);
+    auto more = [this, socket, filler, left] {
+        // One piece per call: the service shares its thread with the tests' clients.
+        if (*left > 0 && socket->bytesToWrite() < 1024 * 1024) {
+            const qint64 n = qMin<qint64>(*left, filler.size());
+            socket->write(filler.constData(), n);
+            *left -= n;
+            m_bytesSent += n;
+        }
+        if (*left == 0 && socket->bytesToWrite() == 0)
+            socket->disconnectFromHost();
+    };
+    connect(socket, &QTcpSocket::bytesWritten, this, more);
+    more();
 }
 
 void UpdateServiceStandIn::send(QTcpSocket *socket, const Response &response)
 {
-    QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' +
-                      statusText(response.status) + "\r\nContent-Type: " + response.contentType +
-                      "\r\nContent-Length: " + QByteArray::number(response.body.size()) +
-                      "\r\nConnection: close\r\n\r\n";
+    QByteArray head =
+        "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + statusText(response.status) +
+        "\r\nContent-Type: " + response.contentType +
+        "\r\nContent-Length: " + QByteArray::number(response.body.size()) +
+        (response.location.isEmpty() ? QByteArray() : "\r\nLocation: " + response.location) +
+        "\r\nConnection: close\r\n\r\n";
     QByteArray body = response.body;
     if (m_shortFiles && response.contentType == "application/octet-stream")
         body.truncate(body.size() / 2);
     socket->write(head);
+    m_bytesSent += body.size();
     if (m_chunk <= 0 || m_chunkMs <= 0) {
         socket->write(body);
         socket->disconnectFromHost();

@@ -44,6 +44,18 @@ class UpdateServiceStandIn : public QObject
         m_chunk = bytes;
         m_chunkMs = ms;
     }
+    // Answers every request with `bytes` bytes of filler written as fast as the client takes
+    // them (Content-Length announced only when announce); a service gone mad.
+    void setFlood(qint64 bytes, bool announce)
+    {
+        m_floodBytes = bytes;
+        m_floodAnnounced = announce;
+    }
+    // Answers every file (GET /files/..., "type=download_file") with "302 Found" to another
+    // place and a small body, as a portal or a moved service does.
+    void setRedirectFiles(bool on) { m_redirectFiles = on; }
+    // Body bytes written to clients so far (flood included).
+    qint64 bytesSent() const { return m_bytesSent; }
     int requestCount() const { return m_requests; }
 
     // The reply body to a request, without sockets: status code and body.
@@ -51,6 +63,7 @@ class UpdateServiceStandIn : public QObject
         int status = 200;
         QByteArray contentType = "text/plain; charset=utf-8";
         QByteArray body;
+        QByteArray location; // for a redirect
     };
     Response respond(const QByteArray &method, const QByteArray &target,
                      const QByteArray &body) const;
@@ -59,6 +72,7 @@ class UpdateServiceStandIn : public QObject
     void onNewConnection();
     void onReadyRead(QTcpSocket *socket);
     void send(QTcpSocket *socket, const Response &response);
+    void flood(QTcpSocket *socket);
 
     Response actReply(const QString &act) const;
     Response updaterReply(const QByteArray &body) const;
@@ -74,4 +88,8 @@ class UpdateServiceStandIn : public QObject
     int m_chunk = 0;
     int m_chunkMs = 0;
     int m_requests = 0;
+    qint64 m_floodBytes = 0;
+    bool m_floodAnnounced = false;
+    bool m_redirectFiles = false;
+    qint64 m_bytesSent = 0;
 };

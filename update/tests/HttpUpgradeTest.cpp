@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <memory>
 
 namespace
@@ -246,6 +247,10 @@ struct BadDownloadCase {
     const char *name;
     bool shortBody;
     const char *file; // served file; empty: not there (HTTP 404)
+    bool redirect = false;
+    qint64 floodBytes = 0; // a reply of that many bytes without a length instead
+    bool silent = false;   // the service takes the request and never answers
+    const char *errorContains = "";
 };
 
 class BadDownload : public UpdateService, public ::testing::WithParamInterface<BadDownloadCase>
@@ -258,11 +263,18 @@ TEST_P(BadDownload, isNeitherKeptNorReturned)
     if (*c.file)
         file(c.file, QByteArray(100 * 1024, 'x'));
     m_service->setShortFiles(c.shortBody);
+    m_service->setRedirectFiles(c.redirect);
+    m_service->setFlood(c.floodBytes, false);
+    m_service->setNeverAnswer(c.silent);
     DlpPCUpdater updater(QStringLiteral("1.0.0.1"));
     prepare(updater);
+    updater.query()->setInactivityTimeout(300);
     QSignalSpy errors(&updater, &HttpUpgrade::sError);
     EXPECT_TRUE(updater.download(fileUrl("setup.bin")).isEmpty());
-    EXPECT_EQ(errors.count(), 1);
+    ASSERT_EQ(errors.count(), 1);
+    EXPECT_TRUE(errors[0][0].toString().contains(QString::fromUtf8(c.errorContains)))
+        << errors[0][0].toString().toStdString();
+    EXPECT_LT(m_service->bytesSent(), 64 * 1024 * 1024);
     EXPECT_FALSE(QFile::exists(downloaded("setup.bin")));
     EXPECT_FALSE(QFile::exists(downloaded("setup.bin.part")));
     EXPECT_TRUE(updater.query()->lastDownloadPath().isEmpty());
@@ -270,9 +282,59 @@ TEST_P(BadDownload, isNeitherKeptNorReturned)
 
 INSTANTIATE_TEST_SUITE_P(
     HttpUpgrade, BadDownload,
-    ::testing::Values(BadDownloadCase{"shorterThanAnnounced", true, "setup.bin"},
-                      BadDownloadCase{"httpError", false, ""}),
+    ::testing::Values(
+        BadDownloadCase{"shorterThanAnnounced", true, "setup.bin"},
+        BadDownloadCase{"httpError", false, ""},
+        BadDownloadCase{"redirectIsNoFile", false, "setup.bin", true, 0, false, "answered 302"},
+        BadDownloadCase{"floodWithoutALength", false, "", false, qint64(5) << 30, false,
+                        "did not say how large"},
+        BadDownloadCase{"silentService", false, "setup.bin", false, 0, true, "sent nothing"}),
     [](const ::testing::TestParamInfo<BadDownloadCase> &info) { return info.param.name; });
+
+// The process's peak resident memory so far, from the kernel.
+qint64 peakMemoryKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+// A service that answers a query with gigabytes: the query stops reading at its cap.
+struct FloodCase {
+    const char *name;
+    bool announced;
+};
+
+class FloodedQuery : public UpdateService, public ::testing::WithParamInterface<FloodCase>
+{
+};
+
+TEST_P(FloodedQuery, stopsAtTheCapAndSaysSo)
+{
+    m_service->setFlood(qint64(5) << 30, GetParam().announced);
+    HttpQuery query(QStringLiteral("test"));
+    query.setQueryTimeout(60000);
+    EXPECT_TRUE(query.query(QStringLiteral("windows_latestversion"), endpoint()).isEmpty());
+    EXPECT_TRUE(query.lastError().contains(QLatin1String("larger than 4 MB")))
+        << query.lastError().toStdString();
+    // What the service got to send is all the client could have buffered.
+    EXPECT_LT(m_service->bytesSent(), 64 * 1024 * 1024);
+    std::cout << "[ figures  ] flood " << GetParam().name << ": service sent "
+              << m_service->bytesSent() / 1024 << " KB before the client stopped, peak memory "
+              << peakMemoryKb() << " KB" << std::endl;
+}
+
+INSTANTIATE_TEST_SUITE_P(HttpQuery, FloodedQuery,
+                         ::testing::Values(FloodCase{"announcedLength", true},
+                                           FloodCase{"noLength", false}),
+                         [](const ::testing::TestParamInfo<FloodCase> &info) {
+                             return info.param.name;
+                         });
 
 TEST_F(UpdateService, downloadTargetThatCannotBeCreatedIsReported)
 {

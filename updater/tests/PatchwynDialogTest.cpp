@@ -154,6 +154,33 @@ TEST_F(PatchwynDialog, olderOfferIsNotAnUpdate)
     EXPECT_EQ(d->state(), 0);
 }
 
+// Offers that are not versions at all are never newer than the running program.
+class UnreadableOffer : public PatchwynDialog, public ::testing::WithParamInterface<const char *>
+{
+};
+
+TEST_P(UnreadableOffer, isNotAnUpdate)
+{
+    offer(GetParam());
+    auto d = dialog();
+    EXPECT_EQ(d->state(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Patchwyn, UnreadableOffer,
+                         ::testing::Values("a", "9.0.0.0\xff", "9.0.0.0.0", "v9"),
+                         [](const ::testing::TestParamInfo<const char *> &info) {
+                             return std::string("case") + std::to_string(info.index);
+                         });
+
+TEST_F(PatchwynDialog, floodedVersionReplyIsCutOffAndOffersNothing)
+{
+    offer("1.0.0.2");
+    m_service->setFlood(qint64(5) << 30, false);
+    auto d = dialog();
+    EXPECT_EQ(d->state(), 0);
+    EXPECT_LT(m_service->bytesSent(), 64 * 1024 * 1024);
+}
+
 TEST_F(PatchwynDialog, replyWithoutSuccessIsShownRaw)
 {
     auto d = dialog(); // the program is unknown to the service
@@ -203,6 +230,7 @@ struct BadOfferCase {
     bool shortFiles;
     int state;
     const char *info;
+    bool redirect = false;
 };
 
 class BadOffer : public PatchwynDialog, public ::testing::WithParamInterface<BadOfferCase>
@@ -220,6 +248,7 @@ TEST_P(BadOffer, isNeverKeptForInstalling)
     if (!reply.isEmpty())
         put(m_root.path(), folder() + "download_url.txt", reply);
     m_service->setShortFiles(c.shortFiles);
+    m_service->setRedirectFiles(c.redirect);
     auto d = dialog();
     download(*d);
     EXPECT_EQ(d->state(), c.state);
@@ -248,6 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
                      false, 1, "unusable file name"},
         BadOfferCase{"incompleteReplyChangesNothing", "success=\"true\" path=\"{dir}/install.sh\"",
                      false, 1, "Do you want to continue"},
+        BadOfferCase{"redirectIsNoInstaller", "", false, 1, "answered 302", true},
         BadOfferCase{"hostileNameStaysInside",
                      "success=\"true\" path=\"{dir}/install.sh\" name=\"../evil.sh\" "
                      "sha256=\"{sha}\"",

@@ -71,7 +71,12 @@ INSTANTIATE_TEST_SUITE_P(
                       NewerCase{"lastPart", "1.0.0.3", "1.0.0.2", true},
                       NewerCase{"missingPartsAreZero", "1.0.0.1", "1.0", true},
                       NewerCase{"shorterButEqual", "1.0", "1.0.0.0", false},
-                      NewerCase{"textWhenNotNumbers", "1.0b", "1.0a", true}),
+                      NewerCase{"letterSuffixIsNoVersion", "1.0b", "1.0a", false},
+                      NewerCase{"aLetterIsNoVersion", "a", "1.0.0.1", false},
+                      NewerCase{"strayByteAfterTheDigits", "9.0.0.0\xff", "1.0.0.1", false},
+                      NewerCase{"fiveParts", "9.0.0.0.1", "1.0.0.1", false},
+                      NewerCase{"signIsNoDigit", "+9.0.0.0", "1.0.0.1", false},
+                      NewerCase{"unreadableCurrentIsOlder", "1.0.0.2", "x", true}),
     [](const ::testing::TestParamInfo<NewerCase> &info) { return info.param.name; });
 
 struct NameCase {
