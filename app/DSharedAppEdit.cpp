@@ -91,8 +91,9 @@ bool DSharedApp::scaleModel(const std::shared_ptr<Model> &model, float fx, float
     auto command = std::make_shared<ScaleModelCommand>(commandTarget(), model, matrix,
                                                        model->isLayoutRotated() ? 1 : 0);
     model->setLayoutRotated(false);
-    if (model->support())
-        m_scene.discardSupports(model);
+    // Supports made for the old size no longer fit: points, supports and base go, and the
+    // record says so (undo brings them back).
+    m_scene.dropSupports(model);
     model->transform(matrix);
     model->recomputeBounds();
     const float minZ = model->boundingBox().min.z;

@@ -107,6 +107,9 @@ std::shared_ptr<const ModelState> ModelState::capture(const Model &model)
         state->m_overhangStates.push_back(std::move(s));
     }
     state->m_support = model.support();
+    state->m_hasSupports = model.hasSupports();
+    state->m_overhangsFlag = model.overhangsFlag();
+    state->m_supportParameters = model.supportParameters();
     if (state->m_support)
         for (const auto &part : state->m_support->parts) {
             Geometry g;
@@ -190,6 +193,9 @@ void ModelState::restore(Model &model, DScene &scene, const std::shared_ptr<Mode
             part->notifyChanged();
     }
 
+    model.setHasSupports(m_hasSupports);
+    model.setOverhangsFlag(m_overhangsFlag);
+    model.supportParameters() = m_supportParameters;
     model.setSize(m_size);
     model.setScale(m_scale);
     model.setLayoutRotated(m_layoutRotated);
@@ -250,6 +256,7 @@ bool ModelState::matches(const Model &model) const
     if (!m_mesh.matches(model) || !sameBits(model.size(), m_size) ||
         !sameBits(model.scale(), m_scale) || model.isLayoutRotated() != m_layoutRotated ||
         model.overhangs() != m_overhangs || model.support() != m_support ||
+        model.hasSupports() != m_hasSupports || model.overhangsFlag() != m_overhangsFlag ||
         model.manualSupports().parts != m_manualParts)
         return false;
     // Points and pieces drawing a shared shape hold no geometry: their place is compared.

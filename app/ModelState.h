@@ -2,6 +2,7 @@
 
 #include "geometry/Overhang.h"
 #include "geometry/Support.h"
+#include "geometry/SupportParameters.h"
 #include "geometry/Vec3.h"
 
 #include <array>
@@ -67,6 +68,10 @@ class ModelState
     OverhangList m_overhangs;
     std::vector<OverhangState> m_overhangStates;
     std::shared_ptr<Support> m_support;
+    // What the model's record says of its supports; saved in projects, so put back too.
+    bool m_hasSupports = false;
+    bool m_overhangsFlag = false;
+    SupportParameters m_supportParameters;
     std::vector<Geometry> m_supportParts;
     std::vector<std::shared_ptr<Mesh3D>> m_manualParts;
     std::vector<Geometry> m_manualStates;

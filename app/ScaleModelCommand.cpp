@@ -35,8 +35,7 @@ void ScaleModelCommand::redo()
 {
     if (!begin(m_model) || !m_after)
         return;
-    if (m_model->support())
-        scene()->discardSupports(m_model);
+    scene()->dropSupports(m_model);
     m_after->restore(*m_model, *scene(), m_model);
 }
 

@@ -210,6 +210,21 @@ void DScene::discardSupports(const ModelPtr &model)
     call(m_callbacks.supportsDiscarded, model);
 }
 
+bool DScene::dropSupports(const ModelPtr &model)
+{
+    if (!model)
+        return false;
+    const bool had = model->support() || !model->overhangs().empty() || model->hasSupports() ||
+                     model->overhangsFlag();
+    if (!model->overhangs().empty())
+        removeOverhangPoints(model->overhangs());
+    if (model->support())
+        discardSupports(model);
+    model->setHasSupports(false);
+    model->setOverhangsFlag(false);
+    return had;
+}
+
 DScene::ModelPtr DScene::ownerOf(const MeshPtr &piece, const ModelPtr &given) const
 {
     if (given)

@@ -88,6 +88,11 @@ class DScene
     // Generated supports of a model; the has-supports flag follows.
     void setSupports(const std::shared_ptr<Support> &support, const ModelPtr &model);
     void discardSupports(const ModelPtr &model);
+    // Takes away everything the supports of a model were made from and of, as a change of its
+    // placement (turn, scale) needs, since they no longer fit: its overhang points, its generated
+    // support and base, and the flags saying it has them. Hand-placed rods stay. True when the
+    // model had any of these.
+    bool dropSupports(const ModelPtr &model);
 
     // Manual pieces: the owner is `model`, or, when that is empty, the piece's own owner
     // (IManualPiece). Adding points the piece's shared owner at the model's shared record and

@@ -211,11 +211,14 @@ void DRotateModelInteractor::handleEvent(const void *record)
         } else if (type == 3 && e->button == 1 && m_grabbed) {
             const auto model = m_scene->currentModel();
             if (m_rotated && model) {
+                // Supports turned with the model would reach through the platform; the model
+                // they lifted comes down with them.
+                const bool dropped = m_scene->dropSupports(model);
                 if (auto drawable = m_frame->drawableOf(model)) {
                     drawable->applyToMesh();
                     drawable->setModelMatrix(identityMatrix());
                 }
-                if (m_grabbed != 3)
+                if (m_grabbed != 3 || dropped)
                     restOnPlatform(*model);
                 m_accumulated = multiply(m_dragRotation, m_accumulated);
                 m_frame->settleView();
@@ -241,6 +244,11 @@ bool DRotateModelInteractor::applyRotation(const std::shared_ptr<Model> &model,
         return false;
     auto command = std::make_shared<ModelPlacementCommand>(
         name, m_hooks.commandTarget, std::list<std::shared_ptr<Model>>{model});
+    // Supports turned with the model would reach through the platform: a turned model needs
+    // supports of its own (undo brings the old ones back with the old placement), and the model
+    // they lifted comes down.
+    if (m_scene->dropSupports(model))
+        rest = true;
     model->transform(aboutPoint(rotation, vertexCentroid(*model)));
     if (rest)
         restOnPlatform(*model);
@@ -275,8 +283,7 @@ bool DRotateModelInteractor::layFlatOnFace(const std::shared_ptr<Model> &model, 
         return false;
     auto command = std::make_shared<ModelPlacementCommand>(
         CommandName::LayFlat, m_hooks.commandTarget, std::list<std::shared_ptr<Model>>{model});
-    if (model->support())
-        m_scene->discardSupports(model);
+    m_scene->dropSupports(model);
     const Point3f c = vertexCentroid(*model);
     Matrix4f r = identityMatrix();
     const Vec3f unit = n * (1.0f / len);

@@ -21,7 +21,9 @@
 #include "ui/DlpMenuBar.h"
 #include "ui/DlpModelOperateWidget.h"
 #include "ui/DlpProccessBar.h"
+#include "ui/DlpScaleWidget.h"
 #include "ui/DlpSupportWidget.h"
+#include "ui/SdModelRorate.h"
 #include "ui/SdSupportConfigFiles.h"
 
 #include <QAction>
@@ -34,6 +36,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -321,6 +324,75 @@ TEST_F(SupportEditing, generateUndoRedoAreBitIdenticalAndRemoveUndoRestores)
     EXPECT_TRUE(Geometry::of(*m) == generated) << "undo of the remove restores the supports";
     EXPECT_EQ(m_panel->generateButton()->text(), QStringLiteral("Remove supports"));
 }
+
+// Supports made for one placement do not fit another: turning or scaling a supported model by
+// its panel takes its points, supports and base away, lowers it onto the platform and says it
+// has no supports, in one undo step that brings all of it back.
+struct PlacementCase {
+    const char *name;
+    Button tool;
+};
+
+class SupportsAfterPlacement : public SupportEditing,
+                               public ::testing::WithParamInterface<PlacementCase>
+{
+};
+
+TEST_P(SupportsAfterPlacement, goAndComeBackWithOneUndo)
+{
+    start(writeBox(QStringLiteral("box.stl"), 12, 8, 6));
+    const auto m = model();
+    clickButton(m_panel->generateButton());
+    ASSERT_TRUE(m->support());
+    ASSERT_TRUE(m->hasSupports());
+    const Geometry generated = Geometry::of(*m);
+    const float lifted = lowestZ(m);
+    ASSERT_GT(lifted, 0.0f);
+    const std::size_t depth = undoDepth();
+
+    QTest::mouseClick(main()->toolStrip()->button(GetParam().tool), Qt::LeftButton);
+    uitest::settle();
+    QWidget *field = nullptr;
+    if (GetParam().tool == Button::Rorate) {
+        auto *panel = qobject_cast<SdModelRorate *>(main()->panel(Button::Rorate));
+        ASSERT_TRUE(panel && panel->isVisible());
+        field = panel->spinBox(0);
+        static_cast<QSpinBox *>(field)->selectAll();
+        field->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(field, QStringLiteral("30"));
+    } else {
+        auto *panel = qobject_cast<DlpScaleWidget *>(main()->panel(Button::Scale));
+        ASSERT_TRUE(panel && panel->isVisible());
+        field = panel->factorField(0);
+        field->setFocus(Qt::MouseFocusReason);
+        static_cast<QLineEdit *>(field)->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, QStringLiteral("1.5"));
+    }
+    QTest::keyClick(field, Qt::Key_Return);
+    uitest::settle();
+
+    EXPECT_FALSE(m->support());
+    EXPECT_TRUE(m->overhangs().empty());
+    EXPECT_FALSE(m->hasSupports());
+    EXPECT_FALSE(m->overhangsFlag());
+    EXPECT_NEAR(lowestZ(m), 0.0f, 1e-4) << "nothing holds the model up any more";
+    EXPECT_EQ(undoDepth(), depth + 1);
+
+    action("undo")->trigger();
+    uitest::settle();
+    EXPECT_TRUE(Geometry::of(*m) == generated);
+    EXPECT_TRUE(m->hasSupports());
+    EXPECT_TRUE(m->overhangsFlag());
+    EXPECT_FLOAT_EQ(lowestZ(m), lifted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Panels, SupportsAfterPlacement,
+                         ::testing::Values(PlacementCase{"turn", Button::Rorate},
+                                           PlacementCase{"scale", Button::Scale}),
+                         [](const ::testing::TestParamInfo<PlacementCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(SupportEditing, cancellingTheGenerateJobLeavesTheModelExactlyAsBefore)
 {
