@@ -366,13 +366,18 @@ bool DlpOrvaneApp::exportAllowed()
     return true;
 }
 
-int DlpOrvaneApp::unsupportedIslands()
+VxprExportPlan DlpOrvaneApp::islandCheckPlan() const
 {
     QString thickness =
         QSettings().value(QStringLiteral("slicer/layerThickness")).toString().trimmed();
     if (!checkLayerThickness(thickness, nullptr))
         thickness = QStringLiteral("0.05"); // the accuracy has not been chosen yet
-    const VxprExportPlan plan = prepareVxprExport(m_scene, platformSize(), thickness, {});
+    return prepareVxprExport(m_scene, platformSize(), thickness, {});
+}
+
+int DlpOrvaneApp::unsupportedIslands()
+{
+    const VxprExportPlan plan = islandCheckPlan();
     Lamellor::IslandFinder finder;
     QString error;
     if (qobject_cast<QApplication *>(QCoreApplication::instance()))

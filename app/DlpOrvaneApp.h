@@ -138,6 +138,10 @@ class DlpOrvaneApp : public DSharedApp
     // previews of the installed renderer; interface thread. Models beyond the platform and
     // empty previews are logged.
     VxprExportPlan prepareExport();
+    // The scene's plan as the island checks slice it: the layer thickness of
+    // "slicer/layerThickness" (0.05 mm until a valid one is chosen), no preview pictures.
+    // Interface thread.
+    VxprExportPlan islandCheckPlan() const;
     void onSentPrintDatas(QString path);
     void onUploadUpgradefile(QString path);
     // Writes preview picture view (0 front, 1 top, 2 left) through the preview writer; logs when

@@ -2,6 +2,7 @@
 
 #include "app/DlpOrvaneApp.h"
 #include "ui/BasicModelCreateWidget.h"
+#include "ui/DlpLayerPreview.h"
 #include "ui/DlpLoginW.h"
 #include "ui/DlpMenuBar.h"
 #include "ui/DlpPanelPlaceholder.h"
@@ -192,6 +193,7 @@ void DlpMainWindow::setDlpMenuBar(DlpMenuBar *menuBar)
     connect(on("login"), &QAction::triggered, this, &DlpMainWindow::onLogin);
     connect(on("choise"), &QAction::triggered, this, &DlpMainWindow::onOptions);
     connect(on("model_infos"), &QAction::triggered, this, &DlpMainWindow::onMenuModelInfos);
+    connect(on("layer_preview"), &QAction::triggered, this, &DlpMainWindow::onMenuLayerPreview);
     connect(on("aboutSoft"), &QAction::triggered, this, &DlpMainWindow::onAboutSoftware);
 }
 
@@ -207,6 +209,9 @@ void DlpMainWindow::retranslate()
     m_status->retranslate();
     for (const QPointer<QWidget> &panel : m_panels) {
         retranslateWidget(panel.data());
+    }
+    if (m_layerPreview) {
+        m_layerPreview->retranslate();
     }
 }
 
@@ -299,6 +304,24 @@ void DlpMainWindow::onMenuModelInfos()
         m_modelInfos->move(m_toolStrip->geometry().right() + 1 + PanelGap, 120);
     }
     m_modelInfos->showWin();
+}
+
+void DlpMainWindow::onMenuLayerPreview()
+{
+    if (!m_layerPreview) {
+        m_layerPreview = new DlpLayerPreview(m_app, m_editPage);
+        m_layerPreview->resize(m_layerPreview->sizeHint());
+    }
+    // Beside the tool strip, pulled up as far as needed to end within the page.
+    const int x = m_toolStrip->geometry().right() + 1 + PanelGap;
+    const int y = qMax(0, qMin(ToolStripPos.y(), m_editPage->height() - m_layerPreview->height()));
+    m_layerPreview->move(x, y);
+    m_layerPreview->showPanel();
+}
+
+DlpLayerPreview *DlpMainWindow::layerPreview() const
+{
+    return m_layerPreview.data();
 }
 
 // ---- tabs and layout -------------------------------------------------------------------------

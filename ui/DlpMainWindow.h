@@ -11,6 +11,7 @@
 
 class DlpMenuBar;
 class DlpOrvaneApp;
+class DlpLayerPreview;
 class DlpLoginW;
 class DlpPanelPlaceholder;
 class SdModelInfos;
@@ -51,6 +52,8 @@ class DlpMainWindow : public QMainWindow
     DlpMenuBar *dlpMenuBar() const { return m_menuBar; }
     // The model list of Window > Model info list (null until first shown).
     SdModelInfos *modelInfos() const;
+    // The layer preview of Window > Layer preview (null until first shown).
+    DlpLayerPreview *layerPreview() const;
     DlpLoginW *loginWindow();
 
     // The 3D view: laid out with no margins in the edit page, under the tool strip.
@@ -135,6 +138,7 @@ class DlpMainWindow : public QMainWindow
     void onUpgradeSoftware();
     void onAboutSoftware();
     void onMenuModelInfos();
+    void onMenuLayerPreview();
 
   protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -189,6 +193,7 @@ class DlpMainWindow : public QMainWindow
     DlpStatusBarWidget *m_status = nullptr;
     std::array<QPointer<QWidget>, DlpModelOperateWidget::ButtonCount> m_panels{};
     QPointer<SdModelInfos> m_modelInfos;
+    QPointer<DlpLayerPreview> m_layerPreview;
     QPointer<DlpLoginW> m_login;
     std::function<void(const void *record)> m_eventSink;
     SaveFileNameProvider m_saveFileName;

@@ -19,7 +19,7 @@ const MenuLayout kLayout[] = {
     {T("edit"), {T("undo"), T("redo")}},
     {T("tool"),
      {T("up"), T("deviceManage"), T("createBasicModel"), T("Languages"), T("login"), T("choise")}},
-    {T("window"), {T("model_infos")}},
+    {T("window"), {T("model_infos"), T("layer_preview")}},
     {T("help"), {T("aboutSoft")}},
 };
 #undef T

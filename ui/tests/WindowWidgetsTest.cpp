@@ -72,7 +72,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {"up", "deviceManage", "createBasicModel", "Languages", "login", "choise"},
                  {"Upload/Print", "Device", "Create basic model", "Languages", "Log in", "Choice"}},
         MenuCase{"Edit", "edit", "Edit", {"undo", "redo"}, {"Undo", "Redo"}},
-        MenuCase{"Window", "window", "Window", {"model_infos"}, {"Model info list"}},
+        MenuCase{"Window",
+                 "window",
+                 "Window",
+                 {"model_infos", "layer_preview"},
+                 {"Model info list", "Layer preview"}},
         MenuCase{"Help", "help", "Help", {"aboutSoft"}, {"About software"}}),
     [](const ::testing::TestParamInfo<MenuCase> &info) { return std::string(info.param.name); });
 

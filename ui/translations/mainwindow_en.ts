@@ -118,6 +118,10 @@
         <translation>Model info list</translation>
     </message>
     <message>
+        <source>layer_preview</source>
+        <translation>Layer preview</translation>
+    </message>
+    <message>
         <source>help</source>
         <translation>Help</translation>
     </message>

@@ -118,6 +118,10 @@
         <translation>模型信息列表</translation>
     </message>
     <message>
+        <source>layer_preview</source>
+        <translation>层预览</translation>
+    </message>
+    <message>
         <source>help</source>
         <translation>帮助</translation>
     </message>

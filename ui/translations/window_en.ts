@@ -175,4 +175,71 @@ Go on anyway?</translation>
         <translation>Restore Defaults</translation>
     </message>
 </context>
+<context>
+    <name>DlpLayerPreview</name>
+    <message>
+        <source>layerPreviewTitle</source>
+        <translation>Layer preview</translation>
+    </message>
+    <message>
+        <source>previewRefresh</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>previewClose</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>previewColumnLayer</source>
+        <translation>Layer</translation>
+    </message>
+    <message>
+        <source>previewColumnZ</source>
+        <translation>z (mm)</translation>
+    </message>
+    <message>
+        <source>previewColumnX</source>
+        <translation>x (mm)</translation>
+    </message>
+    <message>
+        <source>previewColumnY</source>
+        <translation>y (mm)</translation>
+    </message>
+    <message>
+        <source>previewColumnArea</source>
+        <translation>Area (mm²)</translation>
+    </message>
+    <message>
+        <source>previewLayer</source>
+        <translation>Layer %1 of %2, z %3 mm</translation>
+    </message>
+    <message>
+        <source>previewSlicing</source>
+        <translation>Slicing the layers…</translation>
+    </message>
+    <message>
+        <source>previewNoModel</source>
+        <translation>No model in the scene</translation>
+    </message>
+    <message>
+        <source>previewFailed</source>
+        <translation>The layers could not be sliced: %1</translation>
+    </message>
+    <message>
+        <source>previewNoIslands</source>
+        <translation>No unsupported islands</translation>
+    </message>
+    <message>
+        <source>previewOneIsland</source>
+        <translation>1 unsupported island</translation>
+    </message>
+    <message>
+        <source>previewIslands</source>
+        <translation>%1 unsupported islands</translation>
+    </message>
+    <message>
+        <source>previewOutdated</source>
+        <translation>The scene has changed since: press Refresh to slice it again.</translation>
+    </message>
+</context>
 </TS>

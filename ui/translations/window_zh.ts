@@ -175,4 +175,71 @@
         <translation>恢复默认</translation>
     </message>
 </context>
+<context>
+    <name>DlpLayerPreview</name>
+    <message>
+        <source>layerPreviewTitle</source>
+        <translation>层预览</translation>
+    </message>
+    <message>
+        <source>previewRefresh</source>
+        <translation>刷新</translation>
+    </message>
+    <message>
+        <source>previewClose</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>previewColumnLayer</source>
+        <translation>层</translation>
+    </message>
+    <message>
+        <source>previewColumnZ</source>
+        <translation>z (mm)</translation>
+    </message>
+    <message>
+        <source>previewColumnX</source>
+        <translation>x (mm)</translation>
+    </message>
+    <message>
+        <source>previewColumnY</source>
+        <translation>y (mm)</translation>
+    </message>
+    <message>
+        <source>previewColumnArea</source>
+        <translation>面积 (mm²)</translation>
+    </message>
+    <message>
+        <source>previewLayer</source>
+        <translation>第 %1 层，共 %2 层，z %3 mm</translation>
+    </message>
+    <message>
+        <source>previewSlicing</source>
+        <translation>正在切片…</translation>
+    </message>
+    <message>
+        <source>previewNoModel</source>
+        <translation>场景中没有模型</translation>
+    </message>
+    <message>
+        <source>previewFailed</source>
+        <translation>无法切片：%1</translation>
+    </message>
+    <message>
+        <source>previewNoIslands</source>
+        <translation>没有无支撑的悬空区域</translation>
+    </message>
+    <message>
+        <source>previewOneIsland</source>
+        <translation>1 处无支撑的悬空区域</translation>
+    </message>
+    <message>
+        <source>previewIslands</source>
+        <translation>%1 处无支撑的悬空区域</translation>
+    </message>
+    <message>
+        <source>previewOutdated</source>
+        <translation>场景已更改：请点击“刷新”重新切片。</translation>
+    </message>
+</context>
 </TS>
