@@ -181,9 +181,15 @@ void HttpQuery::onHeaders()
         return;
     const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
-    if (status != 200)
-        return failDownload(
-            tr("The update service answered %1 instead of sending the file.").arg(status));
+    if (status != 200) {
+        // The reason phrase ("Not Found") tells the user more than the number alone.
+        const QString reason =
+            m_reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+        return failDownload(tr("The update service answered %1 instead of sending the file.")
+                                .arg(reason.isEmpty()
+                                         ? QString::number(status)
+                                         : QStringLiteral("%1 %2").arg(status).arg(reason)));
+    }
     if (!length.isValid())
         return failDownload(tr("The update service did not say how large the file is."));
     m_expected = length.toLongLong();
@@ -238,8 +244,13 @@ void HttpQuery::onDownloadFinished()
     if (error.isEmpty() && reply->error() != QNetworkReply::NoError)
         error = reply->errorString();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (error.isEmpty() && status != 200)
-        error = tr("The update service answered %1 instead of sending the file.").arg(status);
+    if (error.isEmpty() && status != 200) {
+        const QString reason =
+            reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+        error = tr("The update service answered %1 instead of sending the file.")
+                    .arg(reason.isEmpty() ? QString::number(status)
+                                          : QStringLiteral("%1 %2").arg(status).arg(reason));
+    }
     const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
     if (error.isEmpty() && !announced.isValid())
         error = tr("The update service did not say how large the file is.");

@@ -1,5 +1,4 @@
-#include "slicing/LayerPipeline.h"
-#include "slicing/Mesh.h"
+#include "TestMeshes.h"
 
 #include "geometry/Mesh3D.h"
 #include "geometry/MeshRepair.h"
@@ -10,39 +9,11 @@
 
 #include <functional>
 
-using namespace Lamellor;
+using slicingtest::engineLayerAreas;
 using testsupport::Triangle;
 
 namespace
 {
-
-std::vector<double> layerAreas(const std::vector<Triangle> &triangles, int layers)
-{
-    Mesh mesh;
-    for (const Triangle &t : triangles)
-        mesh.addFace(Mesh::fromMillimetres(t[0][0], t[0][1], t[0][2]),
-                     Mesh::fromMillimetres(t[1][0], t[1][1], t[1][2]),
-                     Mesh::fromMillimetres(t[2][0], t[2][1], t[2][2]));
-    mesh.finish();
-    std::vector<double> areas(size_t(layers), 0.0);
-    LayerPipelineParams params;
-    params.z0 = 25;
-    params.step = 50;
-    params.layerCount = layers;
-    params.encode = [](int, int32_t, const std::vector<SlicePart> &parts, LayerOutput &out) {
-        double a = 0.0;
-        for (const SlicePart &part : parts)
-            for (const ClipperLib::Path &path : part)
-                a += ClipperLib::Area(path);
-        out.area = a / 1e6;
-    };
-    params.write = [&areas](int layer, const LayerOutput &out) {
-        areas[size_t(layer)] = out.area;
-        return true;
-    };
-    runLayerPipeline(&mesh, params);
-    return areas;
-}
 
 // The triangles after the import's repair.
 std::vector<Triangle> repaired(const std::vector<Triangle> &triangles)
@@ -91,7 +62,7 @@ TEST_P(BrokenMesh, keepsTheMaterialOfEveryLayer)
         for (const auto &v : t)
             top = std::max(top, v[2]);
     const int layers = int(top / 0.05f) + 1;
-    const std::vector<double> areas = layerAreas(repaired(c.broken()), layers);
+    const std::vector<double> areas = engineLayerAreas(repaired(c.broken()), layers);
     for (int k = 0; k < layers; ++k) {
         const double z = 0.025 + 0.05 * k;
         const double exact = testsupport::sectionArea(whole, z, true);
@@ -169,7 +140,7 @@ TEST(BrokenMesh, decimatedScanKeepsNinetyPercentOfEveryLayer)
             for (const auto &v : t)
                 top = std::max(top, v[2]);
         const int layers = int(top / 0.05f) + 1;
-        const std::vector<double> areas = layerAreas(mended, layers);
+        const std::vector<double> areas = engineLayerAreas(mended, layers);
         for (int k = 0; k < layers; ++k) {
             const double z = 0.025 + 0.05 * k;
             const double exact = testsupport::sectionArea(mended, z, true);

@@ -1,5 +1,4 @@
-#include "slicing/LayerPipeline.h"
-#include "slicing/Mesh.h"
+#include "TestMeshes.h"
 
 #include "testsupport/MeshCorpus.h"
 
@@ -7,51 +6,13 @@
 
 #include <cmath>
 
-using namespace Lamellor;
+using slicingtest::engineLayerAreas;
+using slicingtest::layerCountOf;
 using testsupport::NamedMesh;
 using testsupport::Triangle;
 
 namespace
 {
-
-// The area of every layer (mm^2) as the program's engine slices the triangles, layers at
-// 0.025 + k * 0.05 mm.
-std::vector<double> engineAreas(const std::vector<Triangle> &triangles, int layers)
-{
-    Mesh mesh;
-    for (const Triangle &t : triangles)
-        mesh.addFace(Mesh::fromMillimetres(t[0][0], t[0][1], t[0][2]),
-                     Mesh::fromMillimetres(t[1][0], t[1][1], t[1][2]),
-                     Mesh::fromMillimetres(t[2][0], t[2][1], t[2][2]));
-    mesh.finish();
-    std::vector<double> areas(size_t(layers), 0.0);
-    LayerPipelineParams params;
-    params.z0 = 25;
-    params.step = 50;
-    params.layerCount = layers;
-    params.encode = [](int, int32_t, const std::vector<SlicePart> &parts, LayerOutput &out) {
-        double a = 0.0;
-        for (const SlicePart &part : parts)
-            for (const ClipperLib::Path &path : part)
-                a += ClipperLib::Area(path);
-        out.area = a / 1e6;
-    };
-    params.write = [&areas](int layer, const LayerOutput &out) {
-        areas[size_t(layer)] = out.area;
-        return true;
-    };
-    runLayerPipeline(&mesh, params);
-    return areas;
-}
-
-int layerCountOf(const std::vector<Triangle> &triangles)
-{
-    float top = 0.0f;
-    for (const Triangle &t : triangles)
-        for (const auto &v : t)
-            top = std::max(top, v[2]);
-    return int(top / 0.05f) + 1;
-}
 
 class ClosedCorpus : public ::testing::TestWithParam<NamedMesh>
 {
@@ -65,7 +26,7 @@ TEST_P(ClosedCorpus, everyLayerHoldsTheExactCrossSection)
 {
     const NamedMesh &m = GetParam();
     const int layers = layerCountOf(m.triangles);
-    const std::vector<double> areas = engineAreas(m.triangles, layers);
+    const std::vector<double> areas = engineLayerAreas(m.triangles, layers);
     int checked = 0;
     for (int k = 0; k < layers; ++k) {
         const double z = 0.025 + 0.05 * k;
@@ -106,7 +67,7 @@ TEST_P(EngravedPlate, everyLayerHoldsTheExactCrossSection)
     const std::vector<Triangle> turned =
         t == 0 ? plate : testsupport::turned(plate, t * 37.3, t * 11.7, t * 5.1, 0.0137 * t);
     const int layers = layerCountOf(turned);
-    const std::vector<double> areas = engineAreas(turned, layers);
+    const std::vector<double> areas = engineLayerAreas(turned, layers);
     for (int k = 0; k < layers; ++k) {
         const double z = 0.025 + 0.05 * k;
         const double exact = testsupport::sectionArea(turned, z, true);

@@ -1,8 +1,12 @@
 #include "TestMeshes.h"
 
+#include "slicing/LayerPipeline.h"
+#include "slicing/Mesh.h"
+
 #include "geometry/Mesh3D.h"
 #include "geometry/SlcModel.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace slicingtest
@@ -106,6 +110,44 @@ std::shared_ptr<Mesh3D> slcSquares(int layers, float thickness, float half)
     mesh->setContourData(slc);
     mesh->recomputeBounds();
     return mesh;
+}
+
+std::vector<double> engineLayerAreas(const std::vector<Triangle> &triangles, int layers)
+{
+    Lamellor::Mesh mesh;
+    for (const Triangle &t : triangles)
+        mesh.addFace(Lamellor::Mesh::fromMillimetres(t[0][0], t[0][1], t[0][2]),
+                     Lamellor::Mesh::fromMillimetres(t[1][0], t[1][1], t[1][2]),
+                     Lamellor::Mesh::fromMillimetres(t[2][0], t[2][1], t[2][2]));
+    mesh.finish();
+    std::vector<double> areas(size_t(layers), 0.0);
+    Lamellor::LayerPipelineParams params;
+    params.z0 = 25;
+    params.step = 50;
+    params.layerCount = layers;
+    params.encode = [](int, int32_t, const std::vector<Lamellor::SlicePart> &parts,
+                       Lamellor::LayerOutput &out) {
+        double a = 0.0;
+        for (const Lamellor::SlicePart &part : parts)
+            for (const ClipperLib::Path &path : part)
+                a += ClipperLib::Area(path);
+        out.area = a / 1e6;
+    };
+    params.write = [&areas](int layer, const Lamellor::LayerOutput &out) {
+        areas[size_t(layer)] = out.area;
+        return true;
+    };
+    Lamellor::runLayerPipeline(&mesh, params);
+    return areas;
+}
+
+int layerCountOf(const std::vector<Triangle> &triangles)
+{
+    float top = 0.0f;
+    for (const Triangle &t : triangles)
+        for (const auto &v : t)
+            top = std::max(top, v[2]);
+    return int(top / 0.05f) + 1;
 }
 
 } // namespace slicingtest
