@@ -114,6 +114,8 @@ class DSharedApp : public QObject,
     void loadFinished();
     // The undo or redo list changed (names to show in the Edit menu).
     void commandsChanged();
+    // A step was undone or redone: what tools remember of earlier steps no longer holds.
+    void historyStepped();
 
   protected:
     virtual std::shared_ptr<DModelIoManager> createImportManager();

@@ -35,6 +35,8 @@ bool DSharedApp::undoCommand()
     if (done)
         sceneChanged();
     emit commandsChanged();
+    if (done)
+        emit historyStepped();
     return done;
 }
 
@@ -46,6 +48,8 @@ bool DSharedApp::redoCommand()
     if (done)
         sceneChanged();
     emit commandsChanged();
+    if (done)
+        emit historyStepped();
     return done;
 }
 

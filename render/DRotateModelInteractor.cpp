@@ -220,7 +220,7 @@ void DRotateModelInteractor::handleEvent(const void *record)
                 }
                 if (m_grabbed != 3 || dropped)
                     restOnPlatform(*model);
-                m_accumulated = multiply(m_dragRotation, m_accumulated);
+                accumulate(model, m_dragRotation);
                 m_frame->settleView();
                 rebuildRings();
                 if (m_command) {
@@ -235,6 +235,28 @@ void DRotateModelInteractor::handleEvent(const void *record)
         }
     }
     defaultDispatch(record);
+}
+
+Matrix4f DRotateModelInteractor::accumulated(const Model *model) const
+{
+    const auto it = m_accumulated.find(model);
+    if (it == m_accumulated.end() || it->second.model.lock().get() != model)
+        return identityMatrix();
+    return it->second.rotation;
+}
+
+void DRotateModelInteractor::resetAccumulated(const Model *model)
+{
+    m_accumulated.erase(model);
+}
+
+void DRotateModelInteractor::accumulate(const std::shared_ptr<Model> &model,
+                                        const Matrix4f &rotation)
+{
+    if (!model)
+        return;
+    const Matrix4f before = accumulated(model.get());
+    m_accumulated[model.get()] = Accumulated{model, multiply(rotation, before)};
 }
 
 bool DRotateModelInteractor::applyRotation(const std::shared_ptr<Model> &model,
@@ -268,7 +290,7 @@ bool DRotateModelInteractor::rotateModel(const std::shared_ptr<Model> &model, in
     if (!applyRotation(model, r, rest && axisKind != 3, CommandName::RotateModel))
         return false;
     m_lastGrabbed = axisKind;
-    m_accumulated = multiply(r, m_accumulated);
+    accumulate(model, r);
     return true;
 }
 
@@ -298,7 +320,7 @@ bool DRotateModelInteractor::layFlatOnFace(const std::shared_ptr<Model> &model, 
     }
     model->transform(aboutPoint(r, c));
     restOnPlatform(*model);
-    m_accumulated = multiply(r, m_accumulated);
+    accumulate(model, r);
     command->finish();
     if (command->changedAnything() && m_hooks.record)
         m_hooks.record(command);

@@ -3,6 +3,7 @@
 #include "render/OrvaneInteractor.h"
 
 #include <memory>
+#include <unordered_map>
 
 class Model;
 class ModelPlacementCommand;
@@ -30,9 +31,13 @@ class DRotateModelInteractor : public OrvaneInteractor
     int grabbedRing() const { return m_grabbed; }
     int lastGrabbedRing() const { return m_lastGrabbed; }
     int hoveredRing() const { return m_hovered; }
-    // Rotation accumulated since the last reset (rotation part only, about the centroid).
-    const Matrix4f &accumulated() const { return m_accumulated; }
-    void resetAccumulated() { m_accumulated = identityMatrix(); }
+    // Rotation of `model` accumulated since its last reset (rotation part only, about the
+    // centroid); the identity for a model never turned. Each model keeps its own.
+    Matrix4f accumulated(const Model *model) const;
+    void resetAccumulated(const Model *model);
+    // Forgets every accumulated rotation: after an undo or redo they no longer describe how
+    // the models were turned.
+    void clearAccumulated() { m_accumulated.clear(); }
 
     // Rebuilds (or, without a selected model or with the rings off, removes) the three rings
     // around the current model.
@@ -63,7 +68,13 @@ class DRotateModelInteractor : public OrvaneInteractor
     int m_hovered = 0;
     Ray m_pressRay;
     bool m_rotated = false;
-    Matrix4f m_accumulated = identityMatrix();
+    // Per model, held weakly so that a later model at the same address is not mistaken for it.
+    struct Accumulated {
+        std::weak_ptr<Model> model;
+        Matrix4f rotation;
+    };
+    std::unordered_map<const Model *, Accumulated> m_accumulated;
+    void accumulate(const std::shared_ptr<Model> &model, const Matrix4f &rotation);
     Matrix4f m_dragRotation = identityMatrix();
     Point3f m_ringCentre;
     Point3f m_centroid;

@@ -1,6 +1,7 @@
 #include "ui/SdModelRorate.h"
 
 #include "app/DSharedApp.h"
+#include "geometry/Model.h"
 #include "render/DRotateModelInteractor.h"
 #include "render/DViewInput.h"
 
@@ -58,14 +59,29 @@ SdModelRorate::SdModelRorate(DSharedApp *app, InputProvider input, QWidget *pare
             &SdModelRorate::RorateZChanged);
     connect(m_reset, &QPushButton::clicked, this, &SdModelRorate::RorateReset);
     connect(m_layFlat, &QCheckBox::toggled, this, &SdModelRorate::ChooseBottom);
-    // The rings follow the selected model when the scene changes (undo, the model list, ...).
-    if (m_app)
+    // The rings follow the selected model when the scene changes (undo, the model list, ...);
+    // the angle fields speak of one model and are cleared when another one is selected.
+    if (m_app) {
         m_app->subscribe(QStringLiteral("SdModelRorate"),
                          [this](Orvane3Ds::EAppEvent e, const QString &) {
-                             if (e == Orvane3Ds::SceneChanged && isVisible())
+                             if (e != Orvane3Ds::SceneChanged)
+                                 return;
+                             const std::shared_ptr<Model> current = m_app->scene().currentModel();
+                             if (current != m_fieldsModel.lock()) {
+                                 zeroSpinBoxes();
+                                 m_fieldsModel = current;
+                             }
+                             if (isVisible())
                                  if (auto *interactor = tool())
                                      interactor->rebuildRings();
                          });
+        // After an undo or redo, the turns remembered for Reset no longer describe the models.
+        connect(m_app, &DSharedApp::historyStepped, this, [this] {
+            if (auto *interactor = tool())
+                interactor->clearAccumulated();
+            zeroSpinBoxes();
+        });
+    }
     retranslate();
     adjustSize();
 }
@@ -173,6 +189,7 @@ void SdModelRorate::applyAngle(int axis)
         return;
     const int degrees = m_spin[axis]->value();
     if (degrees != 0) {
+        m_fieldsModel = m_app->scene().currentModel();
         interactor->rotateModel(m_app->scene().currentModel(), axis + 1,
                                 static_cast<float>(degrees));
         m_app->sceneChanged();
@@ -186,16 +203,17 @@ void SdModelRorate::RorateReset()
     if (!m_app || !interactor || m_app->scene().selection().size() != 1)
         return;
     zeroSpinBoxes();
-    const Matrix4f &a = interactor->accumulated();
+    const std::shared_ptr<Model> model = m_app->scene().currentModel();
+    const Matrix4f a = interactor->accumulated(model.get());
     // A rotation's inverse is its transpose.
     Matrix4f inverse = identityMatrix();
     for (int c = 0; c < 3; ++c)
         for (int r = 0; r < 3; ++r)
             inverse[4 * c + r] = a[4 * r + c];
     if (inverse != identityMatrix())
-        interactor->applyRotation(m_app->scene().currentModel(), inverse,
-                                  interactor->lastGrabbedRing() != 3, "RotateModel");
-    interactor->resetAccumulated();
+        interactor->applyRotation(model, inverse, interactor->lastGrabbedRing() != 3,
+                                  "RotateModel");
+    interactor->resetAccumulated(model.get());
     m_app->sceneChanged();
 }
 

@@ -3,8 +3,10 @@
 #include <QFrame>
 
 #include <functional>
+#include <memory>
 
 class DSharedApp;
+class Model;
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -58,5 +60,7 @@ class SdModelRorate : public QFrame
     QLabel *m_axis[3] = {};
     QLabel *m_title = nullptr;
     QPushButton *m_reset = nullptr;
+    // The model the angle fields speak of.
+    std::weak_ptr<Model> m_fieldsModel;
     QCheckBox *m_layFlat = nullptr;
 };

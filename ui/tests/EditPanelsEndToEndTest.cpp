@@ -381,6 +381,62 @@ TEST_F(EditPanels, changingOneAngleZeroesTheOthers)
     closeWindow(window);
 }
 
+// Reset takes back the turns of the selected model only, and only those since its last reset
+// that were not undone.
+TEST_F(EditPanels, resetTurnsBackOnlyTheSelectedModelsOwnTurns)
+{
+    auto window = startWith(writeBox(QStringLiteral("bar.stl"), 20, 10, 4));
+    window->app()->copyModels(1, 2);
+    DScene &scene = window->app()->scene();
+    ASSERT_EQ(scene.models().size(), 2u);
+    const auto a = scene.models().front();
+    const auto b = scene.models().back();
+    // As a click on the model in the view selects it.
+    auto selectOnly = [&](const std::shared_ptr<Model> &m) {
+        scene.clearSelection();
+        scene.select(m);
+        window->app()->sceneChanged();
+        uitest::settle();
+    };
+    selectOnly(a);
+    pressToolButton(*window, DlpModelOperateWidget::Rorate);
+    auto *panel = qobject_cast<SdModelRorate *>(window->mainWindow()->panel(Button::Rorate));
+    ASSERT_TRUE(panel && panel->isVisible());
+    QSpinBox *x = panel->spinBox(0);
+    auto turnA = [&] {
+        focus(x);
+        x->selectAll();
+        QTest::keyClicks(x, QStringLiteral("90"));
+        QTest::keyClick(x, Qt::Key_Return);
+        uitest::settle();
+    };
+    turnA();
+    ASSERT_NEAR(extent(a).z, 10.0f, 1e-3);
+
+    selectOnly(b);
+    EXPECT_EQ(x->value(), 0) << "the fields speak of the selected model";
+    panel->resetButton()->click();
+    uitest::settle();
+    EXPECT_NEAR(extent(b).z, 4.0f, 1e-3) << "B was never turned";
+    EXPECT_NEAR(extent(a).z, 10.0f, 1e-3) << "A keeps its turn";
+
+    selectOnly(a);
+    panel->resetButton()->click();
+    uitest::settle();
+    EXPECT_NEAR(extent(a).z, 4.0f, 1e-3) << "A's own turn is taken back";
+
+    // A turn undone is not taken back again by Reset.
+    turnA();
+    ASSERT_NEAR(extent(a).z, 10.0f, 1e-3);
+    ASSERT_TRUE(window->app()->undoCommand());
+    uitest::settle();
+    EXPECT_NEAR(extent(a).z, 4.0f, 1e-3);
+    panel->resetButton()->click();
+    uitest::settle();
+    EXPECT_NEAR(extent(a).z, 4.0f, 1e-3) << "Reset after an undo turns nothing";
+    closeWindow(window);
+}
+
 TEST_F(EditPanels, rotatingWithTwoModelsSelectedDoesNothing)
 {
     auto window = startWith(writeBox(QStringLiteral("bar.stl"), 20, 10, 4));
