@@ -25,6 +25,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QtConcurrent>
 
 #include <cmath>
@@ -59,6 +61,26 @@ DlpOrvaneApp::~DlpOrvaneApp()
 {
     setCancel(true);
     waitForPrintData();
+    for (const QString &folder : qAsConst(m_sendFolders))
+        QDir(folder).removeRecursively();
+}
+
+void DlpOrvaneApp::removeSendFolder(const QString &packagePath)
+{
+    const QString folder = QFileInfo(packagePath).absolutePath();
+    m_sendFolders.removeAll(folder);
+    QDir(folder).removeRecursively();
+}
+
+void DlpOrvaneApp::removeFinishedSendFolders()
+{
+    if (m_network && !m_network->isTransferIdle())
+        return;
+    for (const QString &folder : qAsConst(m_sendFolders))
+        QDir(folder).removeRecursively();
+    m_sendFolders.clear();
+    if (m_sendCleanup)
+        m_sendCleanup->stop();
 }
 
 void DlpOrvaneApp::waitForPrintData()
@@ -266,6 +288,8 @@ void DlpOrvaneApp::runPlan(const VxprExportPlan &plan, const QString &path, RunK
             // A package that was not written completely is never sent.
             if (ok && kind == RunKind::PrintAndSend)
                 onSentPrintDatas(path);
+            else if (kind == RunKind::PrintAndSend && path.contains(QLatin1String("resinor-send-")))
+                removeSendFolder(path);
         },
         Qt::QueuedConnection);
 }
@@ -333,8 +357,15 @@ void DlpOrvaneApp::onProcessPrintWithThread(bool send)
 
 void DlpOrvaneApp::onProcessPrint()
 {
-    const QString path = QStringLiteral("%1/%2").arg(
-        appDataDir(), QSettings().value(QStringLiteral("slicer/vxprName")).toString());
+    const QString name = QSettings().value(QStringLiteral("slicer/vxprName")).toString();
+    QString path = QStringLiteral("%1/%2").arg(appDataDir(), name);
+    if (m_printSend) {
+        // A package made only to be sent does not stay in the user's folder.
+        QTemporaryDir folder(QDir::temp().filePath(QStringLiteral("resinor-send-XXXXXX")));
+        folder.setAutoRemove(false);
+        if (folder.isValid())
+            path = QDir(folder.path()).filePath(name);
+    }
     qDebug() << "数据生成开始";
     const VxprExportPlan plan = std::move(m_printPlan);
     m_printPlan = VxprExportPlan();
@@ -569,8 +600,23 @@ void DlpOrvaneApp::onSentPrintDatas(QString path)
         notBuilt("package transfer (no printer network in this program)");
         return;
     }
-    if (m_network->sendPrintPackage(path) == 0)
+    const int started = m_network->sendPrintPackage(path);
+    if (started == 0)
         warn("Tip", "noDevice");
+    if (!QFileInfo(path).absolutePath().contains(QLatin1String("resinor-send-")))
+        return;
+    if (started == 0) {
+        removeSendFolder(path);
+        return;
+    }
+    // Removed once every transfer has ended, whether it succeeded or failed.
+    m_sendFolders << QFileInfo(path).absolutePath();
+    if (!m_sendCleanup) {
+        m_sendCleanup = new QTimer(this);
+        m_sendCleanup->setInterval(1000);
+        connect(m_sendCleanup, &QTimer::timeout, this, [this] { removeFinishedSendFolders(); });
+    }
+    m_sendCleanup->start();
 }
 
 void DlpOrvaneApp::onUploadUpgradefile(QString path)

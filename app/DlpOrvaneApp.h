@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+class QTimer;
 class DlpConfigAccuracyForm;
 class Mesh3D;
 class QWidget;
@@ -195,5 +196,12 @@ class DlpOrvaneApp : public DSharedApp
     // What the print run writes and whether it sends the package; set before it starts.
     VxprExportPlan m_printPlan;
     bool m_printSend = false;
+    // Packages written for a send live in folders of their own in the temporary folder: each
+    // send its own, so a new one never rewrites a package still streaming. They are removed
+    // once no transfer runs any more (checked by m_sendCleanup), or when the program ends.
+    QStringList m_sendFolders;
+    QTimer *m_sendCleanup = nullptr;
+    void removeSendFolder(const QString &packagePath);
+    void removeFinishedSendFolders();
     QFuture<void> m_exportRun;
 };

@@ -430,6 +430,92 @@ TEST_F(PrintDataTest, ApplicationAndCommandLineWriteTheSameBytes)
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
 }
 
+namespace
+{
+
+// A printer network that takes every package and streams it until told it is done.
+class FakeNetwork : public IPrinterNetwork
+{
+  public:
+    void queryDevices() override {}
+    int sendPrintPackage(const QString &path) override
+    {
+        sent << path;
+        sentBytes = testsupport::readFile(path).size();
+        return printers;
+    }
+    int sendUpgradePackage(const QString &) override { return 0; }
+    bool isTransferIdle() const override { return idle; }
+
+    QStringList sent;
+    qint64 sentBytes = 0;
+    int printers = 1;
+    bool idle = false;
+};
+
+} // namespace
+
+// A package made to be sent lives in a folder of its own in the temporary folder while it
+// streams, and is removed once the transfers have ended; the user's folder keeps nothing.
+TEST_F(PrintDataTest, ASentPackageIsRemovedOnceTheTransfersEnded)
+{
+    FakeNetwork network;
+    DlpOrvaneApp::setPrinterNetworkFactory([&network](DlpOrvaneApp *) { return &network; });
+    auto app = makeApp();
+    DlpOrvaneApp::setPrinterNetworkFactory(nullptr);
+    ASSERT_EQ(app->printerNetwork(), &network);
+    const QString box = path("box.stl");
+    testsupport::writeFile(box,
+                           testsupport::binaryStl(testsupport::boxTriangles(0, 0, 0, 8, 8, 8)));
+    QSignalSpy loaded(app.get(), &DSharedApp::loadFinished);
+    ASSERT_TRUE(app->getImportManager()->importParts({box}));
+    ASSERT_TRUE(loaded.wait(20000));
+
+    for (int run = 0; run < 2; ++run) {
+        QSignalSpy finished(app.get(), &DlpOrvaneApp::printDataFinished);
+        app->onTransforScence();
+        ASSERT_TRUE(waitForRun(*app, finished));
+        ASSERT_TRUE(finished.at(0).at(1).toBool());
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(network.sent.size(), 2);
+    EXPECT_NE(network.sent[0], network.sent[1]) << "a new send never rewrites one streaming";
+    EXPECT_GT(network.sentBytes, 590134);
+    for (const QString &sent : network.sent) {
+        EXPECT_FALSE(sent.startsWith(appData())) << sent.toStdString();
+        EXPECT_TRUE(QFile::exists(sent)) << "kept while the transfers run";
+    }
+    EXPECT_TRUE(QDir(appData()).entryList({QStringLiteral("*.vxpr")}, QDir::Files).isEmpty());
+
+    network.idle = true;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !QFile::exists(network.sent[0]) && !QFile::exists(network.sent[1]); }, 10000));
+    EXPECT_FALSE(QDir(QFileInfo(network.sent[0]).absolutePath()).exists());
+}
+
+// With no printer to send to, the package goes at once.
+TEST_F(PrintDataTest, APackageNobodyTakesIsRemovedAtOnce)
+{
+    FakeNetwork network;
+    network.printers = 0;
+    DlpOrvaneApp::setPrinterNetworkFactory([&network](DlpOrvaneApp *) { return &network; });
+    auto app = makeApp();
+    DlpOrvaneApp::setPrinterNetworkFactory(nullptr);
+    const QString box = path("box.stl");
+    testsupport::writeFile(box,
+                           testsupport::binaryStl(testsupport::boxTriangles(0, 0, 0, 8, 8, 8)));
+    QSignalSpy loaded(app.get(), &DSharedApp::loadFinished);
+    ASSERT_TRUE(app->getImportManager()->importParts({box}));
+    ASSERT_TRUE(loaded.wait(20000));
+    QSignalSpy finished(app.get(), &DlpOrvaneApp::printDataFinished);
+    app->onTransforScence();
+    ASSERT_TRUE(waitForRun(*app, finished));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(network.sent.size(), 1);
+    EXPECT_FALSE(QFile::exists(network.sent[0]));
+    EXPECT_EQ(warnings.size(), 1);
+}
+
 TEST_F(PrintDataTest, RenderedPreviewsFillTheSlotsAndShortOnesLeaveZeros)
 {
     auto app = makeApp();
