@@ -40,7 +40,7 @@ void DModelOperator::placeBesideEdge(float leftEdge, const ModelList &newModels)
 
 void DModelOperator::layout(const ModelList &models, int spacing)
 {
-    DModelPacker packer(m_platform.y);
+    DModelPacker packer(m_platform.y, m_platform.x);
     packer.setSpacing(spacing);
     packer.layout(models);
 }

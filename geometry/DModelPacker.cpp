@@ -139,39 +139,88 @@ Matrix4f rotationAboutZ(float radians)
     return m;
 }
 
-DModelPacker::DModelPacker(float heightLimit) : m_widthLimit(FLT_MAX), m_heightLimit(heightLimit) {}
+DModelPacker::DModelPacker(float heightLimit, float platformWidth)
+    : m_widthLimit(FLT_MAX), m_heightLimit(heightLimit), m_platformWidth(platformWidth)
+{
+}
 
 void DModelPacker::setSpacing(int spacing)
 {
     m_spacing = spacing;
 }
 
-DModelPacker::PackResult DModelPacker::packInto(const std::vector<Rect> &sizes, int binWidth,
-                                                int binHeight)
+namespace
 {
-    std::vector<Rect> items;
+
+using Order = bool (*)(const DModelPacker::Rect &, const DModelPacker::Rect &);
+
+bool smallerArea(const DModelPacker::Rect &l, const DModelPacker::Rect &r)
+{
+    return areaOf(l) < areaOf(r);
+}
+bool largerArea(const DModelPacker::Rect &l, const DModelPacker::Rect &r)
+{
+    return areaOf(l) > areaOf(r);
+}
+bool longerSide(const DModelPacker::Rect &l, const DModelPacker::Rect &r)
+{
+    return std::max(l.w, l.h) > std::max(r.w, r.h);
+}
+bool wider(const DModelPacker::Rect &l, const DModelPacker::Rect &r)
+{
+    return l.w > r.w;
+}
+bool taller(const DModelPacker::Rect &l, const DModelPacker::Rect &r)
+{
+    return l.h > r.h;
+}
+
+DModelPacker::PackResult packOrdered(const std::vector<DModelPacker::Rect> &sizes, int binWidth,
+                                     int binHeight, Order order)
+{
+    std::vector<DModelPacker::Rect> items;
     items.reserve(sizes.size());
     for (size_t i = 0; i < sizes.size(); ++i) {
-        Rect r;
+        DModelPacker::Rect r;
         r.w = sizes[i].w;
         r.h = sizes[i].h;
         r.item = sizes[i].item >= 0 ? sizes[i].item : static_cast<int>(i);
         items.push_back(r);
     }
-    std::stable_sort(items.begin(), items.end(),
-                     [](const Rect &l, const Rect &r) { return areaOf(l) < areaOf(r); });
+    std::stable_sort(items.begin(), items.end(), order);
 
     GuillotineFill filler(std::move(items), binWidth, binHeight);
     if (!filler.m_items.empty())
         filler.fill(0);
 
-    PackResult result;
+    DModelPacker::PackResult result;
     result.binWidth = binWidth;
     result.binHeight = binHeight;
     result.success = filler.m_placed == filler.m_items.size();
     result.items = std::move(filler.m_items);
     result.areas = std::move(filler.m_areas);
     return result;
+}
+
+// The extent of the placed rectangles.
+void usedExtent(const DModelPacker::PackResult &result, int *usedX, int *usedY)
+{
+    *usedX = 0;
+    *usedY = 0;
+    for (const DModelPacker::Rect &r : result.items) {
+        if (!r.used)
+            continue;
+        *usedX = std::max(*usedX, r.x + r.w);
+        *usedY = std::max(*usedY, r.y + r.h);
+    }
+}
+
+} // namespace
+
+DModelPacker::PackResult DModelPacker::packInto(const std::vector<Rect> &sizes, int binWidth,
+                                                int binHeight)
+{
+    return packOrdered(sizes, binWidth, binHeight, smallerArea);
 }
 
 DModelPacker::PackResult DModelPacker::pack(const std::vector<Rect> &sizes) const
@@ -219,6 +268,28 @@ DModelPacker::PackResult DModelPacker::pack(const std::vector<Rect> &sizes) cons
     }
 }
 
+DModelPacker::PackResult DModelPacker::packOnPlatform(const std::vector<Rect> &sizes) const
+{
+    PackResult grown = pack(sizes);
+    if (!(m_platformWidth < FLT_MAX))
+        return grown;
+    const int width = static_cast<int>(std::floor(m_platformWidth));
+    const int height = static_cast<int>(std::floor(m_heightLimit));
+    int usedX = 0, usedY = 0;
+    usedExtent(grown, &usedX, &usedY);
+    if (usedX <= width && usedY <= height)
+        return grown;
+    // The growing bin can end wider than the platform although the models fit on it: try the
+    // platform itself, with the large rectangles first in a few orders (each rectangle may
+    // still be turned), and keep the first packing that places every one.
+    for (Order order : {largerArea, longerSide, wider, taller}) {
+        PackResult bounded = packOrdered(sizes, width, height, order);
+        if (bounded.success)
+            return bounded;
+    }
+    return grown;
+}
+
 void DModelPacker::layout(const std::list<std::shared_ptr<Model>> &models) const
 {
     std::vector<std::shared_ptr<Model>> byIndex(models.begin(), models.end());
@@ -246,15 +317,10 @@ void DModelPacker::layout(const std::list<std::shared_ptr<Model>> &models) const
     if (sizes.empty())
         return;
 
-    const PackResult result = pack(sizes);
+    const PackResult result = packOnPlatform(sizes);
     int usedX = 0;
     int usedY = 0;
-    for (const Rect &r : result.items) {
-        if (!r.used)
-            continue;
-        usedX = std::max(usedX, r.x + r.w);
-        usedY = std::max(usedY, r.y + r.h);
-    }
+    usedExtent(result, &usedX, &usedY);
     const float ox = 0.5f - static_cast<float>(usedX) / 2.0f;
     const float oy = 0.5f - static_cast<float>(usedY) / 2.0f;
 

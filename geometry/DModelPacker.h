@@ -14,7 +14,9 @@ Matrix4f rotationAboutZ(float radians);
 // Automatic layout: every model becomes the rectangle of its x-y bounding box plus the spacing;
 // the rectangles are packed by recursive guillotine cuts into a bin that grows by 2 mm steps
 // until all fit, then each model is turned by 90 degrees where its rectangle was turned and
-// moved to its place, the packed block centred on the origin.
+// moved to its place, the packed block centred on the origin. Where that block would reach past
+// a platform of the given width and the height limit although the rectangles fit on it, they
+// are packed on the platform itself instead.
 class DModelPacker
 {
   public:
@@ -39,7 +41,9 @@ class DModelPacker
         std::vector<Rect> areas; // the free-area list as cut
     };
 
-    explicit DModelPacker(float heightLimit = 54.0f);
+    // platformWidth: the platform's width; when given, a layout that the growing bin would make
+    // wider than the platform is packed on the platform itself where that places every model.
+    explicit DModelPacker(float heightLimit = 54.0f, float platformWidth = 3.4028235e38f);
     virtual ~DModelPacker() = default;
 
     virtual void setSpacing(int spacing);
@@ -52,6 +56,9 @@ class DModelPacker
     // Packs the sizes into the smallest bin of the growth sequence 2x2, 4x4, ... in which they
     // all fit (the height stops growing at the height limit).
     PackResult pack(const std::vector<Rect> &sizes) const;
+    // pack(), unless its result is wider or deeper than the platform while a packing on the
+    // platform itself places every rectangle: then that one.
+    PackResult packOnPlatform(const std::vector<Rect> &sizes) const;
 
     // Lays the models out around the origin (see the class comment). Models are moved in place.
     void layout(const std::list<std::shared_ptr<Model>> &models) const;
@@ -60,4 +67,5 @@ class DModelPacker
     int m_spacing = 0;
     float m_widthLimit;
     float m_heightLimit;
+    float m_platformWidth;
 };

@@ -188,3 +188,28 @@ INSTANTIATE_TEST_SUITE_P(
                       0},
         FractionalRow{"FractionsWithSpacing", {{5.6f, 5.6f}, {5.6f, 5.6f}, {5.6f, 5.6f}}, 2}),
     [](const ::testing::TestParamInfo<FractionalRow> &info) { return info.param.name; });
+
+// Models that fit side by side on the platform are all laid out on it, also where the bin that
+// grows in 2 mm steps would end wider than the platform; they stay apart by the gap.
+TEST(DModelPacker, ModelsThatFitThePlatformAreAllLaidOutOnIt)
+{
+    const ModelList models{boxModel(50, 39, 5), boxModel(37, 40, 5), boxModel(10, 10, 5),
+                           boxModel(10, 10, 5)};
+    DModelOperator op(PlatformSize{96, 54, 160});
+    op.layout(models, 2);
+    std::vector<Box3f> boxes;
+    for (const auto &m : models) {
+        const Box3f &b = m->boundingBox();
+        EXPECT_FALSE(DModelOperator::isOutOfBounds(b, PlatformSize{96, 54, 160}))
+            << b.min.x << ".." << b.max.x << " x " << b.min.y << ".." << b.max.y;
+        boxes.push_back(b);
+    }
+    for (size_t i = 0; i < boxes.size(); ++i)
+        for (size_t j = i + 1; j < boxes.size(); ++j) {
+            const bool apart = boxes[i].max.x + 2.0f <= boxes[j].min.x + 1e-3f ||
+                               boxes[j].max.x + 2.0f <= boxes[i].min.x + 1e-3f ||
+                               boxes[i].max.y + 2.0f <= boxes[j].min.y + 1e-3f ||
+                               boxes[j].max.y + 2.0f <= boxes[i].min.y + 1e-3f;
+            EXPECT_TRUE(apart) << i << " is nearer than the gap to " << j;
+        }
+}
