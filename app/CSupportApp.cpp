@@ -237,6 +237,12 @@ void CSupportApp::joinThread()
 void CSupportApp::finishJob(const std::shared_ptr<JobResult> &result)
 {
     joinThread();
+    // A cancel pressed after the worker finished but before this queued call ran still wins:
+    // nothing of the result is applied.
+    if (m_progress.isCancelled()) {
+        result->ok = false;
+        result->error = QStringLiteral("Canceled");
+    }
     m_progress.setParent(nullptr);
     const ModelPtr model = m_model;
     const bool regenerate = m_regenerating;
