@@ -1,5 +1,7 @@
 #include "render/DViewInput.h"
 
+#include "app/ModelPlacementCommand.h"
+
 #include "render/COrvaneFrame.h"
 #include "render/DMoveModelInteractor.h"
 #include "render/DRotateModelInteractor.h"
@@ -7,6 +9,8 @@
 
 #include "app/Command.h"
 #include "app/DSharedApp.h"
+#include "app/ModelPlacementCommand.h"
+#include "geometry/Model.h"
 
 #include <Qt>
 
@@ -136,6 +140,41 @@ void DViewInput::selectAt(int x, int y, int width, int height, bool toggle)
     m_app.sceneChanged();
 }
 
+bool DViewInput::nudge(int key, bool far)
+{
+    const float step = far ? 10.0f : 1.0f;
+    float dx = 0.0f, dy = 0.0f;
+    switch (key) {
+    case Qt::Key_Left:
+        dx = -step;
+        break;
+    case Qt::Key_Right:
+        dx = step;
+        break;
+    case Qt::Key_Up:
+        dy = step;
+        break;
+    case Qt::Key_Down:
+        dy = -step;
+        break;
+    default:
+        return false;
+    }
+    const auto selection = m_app.scene().selection();
+    if (selection.empty())
+        return false;
+    auto command = std::make_shared<ModelPlacementCommand>(CommandName::MoveModel,
+                                                           m_app.commandTarget(), selection);
+    const Matrix4f by = translationMatrix(dx, dy, 0.0f);
+    for (const auto &model : selection)
+        model->transform(by);
+    command->finish();
+    if (command->changedAnything())
+        m_app.recordCommand(command);
+    m_app.sceneChanged();
+    return true;
+}
+
 bool DViewInput::handle(const void *record)
 {
     if (!record || !m_frame)
@@ -166,7 +205,7 @@ bool DViewInput::handle(const void *record)
             m_app.deleteSelectedModels();
             return true;
         }
-        return false;
+        return nudge(e->key, (e->modifiers & Qt::ShiftModifier) != 0);
     }
     default:
         return false;

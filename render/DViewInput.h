@@ -15,8 +15,9 @@ struct InteractorHooks;
 
 // The application's dispatch of the 3D view's input: an active interactor gets every event;
 // otherwise a left click selects the model under the cursor (with Ctrl or Shift it adds it to or
-// takes it out of the selection), a release refreshes the scene state and Delete deletes the
-// selected models. Camera gestures are left to the render engine. Also owns the move and rotate
+// takes it out of the selection), a release refreshes the scene state, Delete deletes the
+// selected models and the arrow keys move them by 1 mm (with Shift 10 mm) along x and y, each
+// press one undo step. Camera gestures are left to the render engine. Also owns the move and rotate
 // interactors of the layout and rotate panels.
 //
 // GUI thread only. The application outlives this object.
@@ -49,6 +50,8 @@ class DViewInput
 
   private:
     void selectAt(int x, int y, int width, int height, bool toggle);
+    // Moves the selected models for an arrow key; false for other keys or no selection.
+    bool nudge(int key, bool far);
 
     DSharedApp &m_app;
     COrvaneFrame *m_frame = nullptr;

@@ -381,6 +381,41 @@ TEST_F(EditPanels, changingOneAngleZeroesTheOthers)
     closeWindow(window);
 }
 
+// The arrow keys move the selected model by 1 mm, with Shift by 10 mm, each press one step.
+TEST_F(EditPanels, arrowKeysNudgeTheSelectedModel)
+{
+    auto window = startWith(writeBox(QStringLiteral("box.stl"), 10, 10, 5));
+    auto model = only(*window);
+    DScene &scene = window->app()->scene();
+    scene.clearSelection();
+    scene.select(model);
+    window->app()->sceneChanged();
+    model->recomputeBounds();
+    const Vec3f start = model->boundingBox().min;
+    const std::size_t depth = window->app()->commandStack().undoList().size();
+    activate(window->glBox());
+    QTest::keyClick(window->glBox(), Qt::Key_Right);
+    QTest::keyClick(window->glBox(), Qt::Key_Up, Qt::ShiftModifier);
+    uitest::settle();
+    model->recomputeBounds();
+    EXPECT_NEAR(model->boundingBox().min.x, start.x + 1.0f, 1e-4);
+    EXPECT_NEAR(model->boundingBox().min.y, start.y + 10.0f, 1e-4);
+    EXPECT_NEAR(model->boundingBox().min.z, start.z, 1e-6);
+    EXPECT_EQ(window->app()->commandStack().undoList().size(), depth + 2);
+    ASSERT_TRUE(window->app()->undoCommand());
+    model->recomputeBounds();
+    EXPECT_NEAR(model->boundingBox().min.y, start.y, 1e-4) << "one press, one step";
+    EXPECT_NEAR(model->boundingBox().min.x, start.x + 1.0f, 1e-4);
+    // Nothing selected: the keys move nothing.
+    scene.clearSelection();
+    window->app()->sceneChanged();
+    QTest::keyClick(window->glBox(), Qt::Key_Left);
+    uitest::settle();
+    model->recomputeBounds();
+    EXPECT_NEAR(model->boundingBox().min.x, start.x + 1.0f, 1e-4);
+    closeWindow(window);
+}
+
 // Reset takes back the turns of the selected model only, and only those since its last reset
 // that were not undone.
 TEST_F(EditPanels, resetTurnsBackOnlyTheSelectedModelsOwnTurns)
