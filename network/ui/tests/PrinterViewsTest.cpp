@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QGraphicsView>
 #include <QLabel>
 #include <QLineEdit>
@@ -351,11 +352,11 @@ TEST_F(PrinterViews, ASceneSentToTwoTakenPrintersArrivesByteIdentical)
     ASSERT_FALSE(receivedA.isEmpty());
     ASSERT_FALSE(receivedB.isEmpty());
     const QString name = receivedA.section(' ', 1, -2);
-    const QString package =
-        QDir(m_userFolder).filePath(QSettings().value("slicer/vxprName").toString());
-    const QByteArray sent = testsupport::readFile(package);
-    ASSERT_FALSE(sent.isEmpty()) << qPrintable(package);
-    EXPECT_EQ(testsupport::readFile(QDir(a.storage()).filePath(name)), sent);
+    // The package made for the send does not stay in the user's folder.
+    EXPECT_FALSE(QFile::exists(
+        QDir(m_userFolder).filePath(QSettings().value("slicer/vxprName").toString())));
+    const QByteArray sent = testsupport::readFile(QDir(a.storage()).filePath(name));
+    ASSERT_GT(sent.size(), 590134) << "a whole package, previews and layers";
     EXPECT_EQ(testsupport::readFile(QDir(b.storage()).filePath(name)), sent);
     // The not-printing printers were taken with afterPrint 1: they start the print.
     EXPECT_FALSE(a.waitForLine("^print started ").isEmpty());
