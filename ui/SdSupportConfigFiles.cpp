@@ -106,6 +106,10 @@ void SdSupportConfigFiles::changeEvent(QEvent *event)
 void SdSupportConfigFiles::showEvent(QShowEvent *event)
 {
     QFrame::showEvent(event);
+    // Profiles added or removed on disk since the panel was last shown are listed now; the one
+    // chosen stays chosen.
+    if (m_app)
+        refreshProfiles();
     followCurrentModel();
 }
 

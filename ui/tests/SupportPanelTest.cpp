@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
@@ -102,6 +103,19 @@ TEST_F(SupportPanel, listsTheShippedProfilesAfterTheChoiceEntry)
     m_panel->profileList()->setCurrentIndex(0);
     m_panel->onCurrentConfigChange(0);
     EXPECT_FALSE(m_panel->generateButton()->isEnabled());
+}
+
+// A profile saved on disk while the panel was closed is listed when it opens again; the one
+// chosen stays chosen.
+TEST_F(SupportPanel, profilesAddedOnDiskAppearWhenThePanelOpens)
+{
+    choose(QStringLiteral("medium.ini"));
+    m_panel->hide();
+    ASSERT_TRUE(QFile::copy(QDir(profileDir()).filePath(QStringLiteral("medium.ini")),
+                            QDir(profileDir()).filePath(QStringLiteral("mine.ini"))));
+    m_panel->show();
+    EXPECT_GE(m_panel->profileList()->findText(QStringLiteral("mine.ini")), 1);
+    EXPECT_EQ(m_panel->profileList()->currentText(), QStringLiteral("medium.ini"));
 }
 
 TEST_F(SupportPanel, decimalCommaGapIsRefusedAndGenerateSaysWhy)
