@@ -1,5 +1,7 @@
 #include "app/FileLogger.h"
 
+#include "app/AppDataDir.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -53,8 +55,14 @@ void FileLogger::refreshSettings()
 
     QString name =
         m_settings->value(QStringLiteral("fileName"), QStringLiteral("log/logger.log")).toString();
-    if (!name.isEmpty() && QDir::isRelativePath(name))
-        name = QDir(QCoreApplication::applicationDirPath()).filePath(name);
+    // A relative name lies in the user's data folder: an installed program's own folder is
+    // usually not writable.
+    if (!name.isEmpty() && QDir::isRelativePath(name)) {
+        const QString userData = appDataDir();
+        name = userData.isEmpty()
+                   ? QDir(QCoreApplication::applicationDirPath()).filePath(name)
+                   : QDir(userData).filePath(QStringLiteral("Orvane/Resinor/") + name);
+    }
     name = QDir::cleanPath(name);
     if (name == QLatin1String("."))
         name.clear();

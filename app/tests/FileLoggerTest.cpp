@@ -107,18 +107,28 @@ TEST_F(FileLoggerTest, DefaultsWhenKeysAreMissing)
     EXPECT_EQ(logger.bufferSize(), 0);
 }
 
-TEST_F(FileLoggerTest, RelativeFileNameIsBesideTheExecutable)
+// A relative name (the default is log/logger.log) lies in the user's data folder, which an
+// installed program can write, not beside the program.
+TEST_F(FileLoggerTest, RelativeFileNameIsInTheUsersDataFolder)
 {
-    const QString relative =
-        QStringLiteral("logtest-%1/x.log").arg(QCoreApplication::applicationPid());
-    configure({{"fileName", relative}});
-    const QDir exeDir(QCoreApplication::applicationDirPath());
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    const QByteArray before = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    configure({{"fileName", "log/x.log"}});
     {
         FileLogger logger(m_settings.get(), 0);
-        EXPECT_EQ(logger.fileName(), exeDir.filePath(relative));
-        EXPECT_TRUE(QFile::exists(exeDir.filePath(relative)));
+        const QString expected =
+            QDir(data.path()).filePath(QStringLiteral("Orvane/Resinor/log/x.log"));
+        EXPECT_EQ(logger.fileName(), expected);
+        EXPECT_TRUE(QFile::exists(expected));
+        EXPECT_FALSE(QFile::exists(
+            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("log/x.log"))));
     }
-    QDir(exeDir.filePath(relative.section(QLatin1Char('/'), 0, 0))).removeRecursively();
+    if (before.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", before);
 }
 
 TEST_F(FileLoggerTest, RefreshPicksUpANewMinimumLevelAndFormat)
