@@ -109,8 +109,11 @@ void SdUpdateInformation::refresh()
     m_cbAutoDetect->setChecked(
         QSettings().value(QStringLiteral("enableCheckNewVersion"), true).toBool());
     m_lVersion->setText(QStringLiteral("%1 %2").arg(tr("Current Version"), m_version));
-    m_lStatus->setText(UpdateService::baseAddress().isEmpty() ? tr("updatesNotConfigured")
-                                                              : QString());
+    const bool configured = !UpdateService::baseAddress().isEmpty();
+    m_lStatus->setText(configured ? QString() : tr("updatesNotConfigured"));
+    // Without a service both buttons could only fail; the status line says why they are off.
+    m_pbUpdate->setEnabled(configured);
+    m_pbChangeLog->setEnabled(configured);
 }
 
 int SdUpdateInformation::showAndRun()

@@ -134,6 +134,8 @@ TEST_F(UpdateDialogs, withoutAServiceTheDialogSaysSoAndStartsNothing)
     });
     dialog.refresh();
     EXPECT_FALSE(dialog.statusLabel()->text().isEmpty());
+    EXPECT_FALSE(dialog.updateButton()->isEnabled()) << "a button that can only fail is off";
+    EXPECT_FALSE(dialog.changeLogButton()->isEnabled());
     dialog.updateButton()->click();
     dialog.changeLogButton()->click();
     EXPECT_EQ(m_started.count, 0);
