@@ -91,6 +91,9 @@ void SdModelInfos::updateModelInfoList()
             item->setToolTip(repaired);
             m_table->setItem(row, c, item);
         }
+        // The model selected in the view is the highlighted row.
+        if (model == m_app->scene().currentModel())
+            m_table->selectRow(row);
         ++row;
     }
     m_table->resizeColumnsToContents();

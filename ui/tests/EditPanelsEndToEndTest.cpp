@@ -610,6 +610,20 @@ TEST_F(EditPanels, modelListShowsARowPerModelAndClickingOneSelectsIt)
     QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
     ASSERT_EQ(window->app()->scene().selection().size(), 1u);
     EXPECT_EQ(window->app()->scene().currentModel()->name(), second);
+    // A model selected in the view highlights its row.
+    DScene &scene = window->app()->scene();
+    scene.clearSelection();
+    scene.select(scene.models().front());
+    window->app()->sceneChanged();
+    uitest::settle();
+    ASSERT_EQ(table->selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(table->selectionModel()->selectedRows().front().row(), 0);
+    scene.clearSelection();
+    scene.select(scene.models().back());
+    window->app()->sceneChanged();
+    uitest::settle();
+    ASSERT_EQ(table->selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(table->selectionModel()->selectedRows().front().row(), 1);
     // A deleted model leaves the list.
     QTest::keyClick(window->glBox(), Qt::Key_Delete);
     uitest::settle();
