@@ -40,8 +40,16 @@ class NetClientCmd : public QTcpSocket
     void setProgressCallback(IProgressable::Callback callback) { m_progress = std::move(callback); }
     // How long a transfer connection may take to open.
     void setTransferConnectTimeout(int ms) { m_transferConnectTimeoutMs = ms; }
-    // How long the printer may take to confirm a file once every byte is written.
-    void setTransferConfirmTimeout(int ms) { m_confirmTimeoutMs = ms; }
+    // How long the printer may take to confirm a file once its last byte is written: baseMs plus
+    // per100MbMs for every started 100 MB of the file (a printer unpacks a large package before
+    // it answers).
+    void setTransferConfirmTimeout(int baseMs, int per100MbMs = 0)
+    {
+        m_confirmTimeoutMs = baseMs;
+        m_confirmPer100MbMs = per100MbMs;
+    }
+    // The confirmation wait for a file of size bytes with the timeouts above.
+    static qint64 confirmTimeoutFor(qint64 size, int baseMs, int per100MbMs);
 
     // The send-file request: remembers path as "transforFilename" and opens the transfer
     // connection ("fileType" and "afterPrint" are read when the printer asks for them). While a
@@ -53,6 +61,8 @@ class NetClientCmd : public QTcpSocket
                   const QString &afterPrint = QString());
     // Whether a transfer to this printer is open or waiting for its confirmation.
     bool transferPending() const { return m_transfer || m_confirmTimer; }
+    // Every byte is written and the printer's confirmation is awaited.
+    bool awaitingConfirmation() const { return m_confirmTimer != nullptr; }
     // Answer to the printer's "transforlink": announces the file.
     void announceTransfer();
     // Answer to the printer's "transforbegin": starts streaming the file.
@@ -77,6 +87,8 @@ class NetClientCmd : public QTcpSocket
     void sTransferFinished(NetClientCmd *client, bool ok, QString error);
     // The printer confirmed the received file ("transforend").
     void sTransferConfirmed(NetClientCmd *client);
+    // Every byte of the file is written; the printer's confirmation is awaited for timeoutMs.
+    void sAwaitingConfirmation(NetClientCmd *client, qint64 timeoutMs);
     // A "dev_infos" changed the property record.
     void sPropertiesChanged(NetClientCmd *client);
 
@@ -95,6 +107,7 @@ class NetClientCmd : public QTcpSocket
     IProgressable::Callback m_progress;
     int m_transferConnectTimeoutMs = 30000;
     int m_confirmTimeoutMs = 60000;
+    int m_confirmPer100MbMs = 30000;
     // Every byte is written; the printer's "transforend" is still to come.
     QTimer *m_confirmTimer = nullptr;
     bool m_confirmedEarly = false;

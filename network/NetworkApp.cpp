@@ -9,6 +9,7 @@
 #include "network/PrinterProtocol.h"
 
 #include <QDebug>
+#include <QSettings>
 #include <QTimer>
 
 NetworkOptions NetworkOptions::fromEnvironment()
@@ -20,6 +21,22 @@ NetworkOptions NetworkOptions::fromEnvironment()
     else
         qWarning().noquote() << "discovery is off:" << target.error;
     options.discoveryBindPort = ::discoveryBindPort();
+    const auto milliseconds = [](const char *variable, const QString &key, int fallback) {
+        bool ok = false;
+        const int fromEnvironment = qEnvironmentVariableIntValue(variable, &ok);
+        if (ok && fromEnvironment >= 0)
+            return fromEnvironment;
+        const double seconds = QSettings().value(key).toDouble(&ok);
+        if (ok && seconds >= 0 && seconds < 24 * 3600)
+            return int(seconds * 1000);
+        return fallback;
+    };
+    options.confirmTimeoutMs =
+        milliseconds("RESINOR_CONFIRM_TIMEOUT_MS", QStringLiteral("network/confirmTimeout"),
+                     options.confirmTimeoutMs);
+    options.confirmPer100MbMs =
+        milliseconds("RESINOR_CONFIRM_PER_100MB_MS",
+                     QStringLiteral("network/confirmSecondsPer100MB"), options.confirmPer100MbMs);
     return options;
 }
 
@@ -90,6 +107,7 @@ void NetworkApp::linkDevice(QString IP)
 
     auto *client = new NetClientCmd(nullptr, m_options.keepAliveIntervalMs);
     client->setTransferConnectTimeout(m_options.transferConnectTimeoutMs);
+    client->setTransferConfirmTimeout(m_options.confirmTimeoutMs, m_options.confirmPer100MbMs);
     m_connecting.insert(key, client);
     auto *timer = new QTimer(client);
     timer->setSingleShot(true);
@@ -122,6 +140,8 @@ void NetworkApp::linkDevice(QString IP)
                 });
         connect(client, &NetClientCmd::sTransferFinished, this, &NetworkApp::sTransferFinished);
         connect(client, &NetClientCmd::sTransferConfirmed, this, &NetworkApp::sTransferConfirmed);
+        connect(client, &NetClientCmd::sAwaitingConfirmation, this,
+                &NetworkApp::sAwaitingConfirmation);
         connect(client, &NetClientCmd::sPropertiesChanged, this, &NetworkApp::sPropertiesChanged);
         m_devices.append(client);
         client->writeBytes(PrinterProtocol::encodeText(QStringLiteral("link")));

@@ -20,9 +20,15 @@ struct NetworkOptions {
     int linkTimeoutMs = 2000;
     int transferConnectTimeoutMs = 30000;
     int keepAliveIntervalMs = 9000;
+    // The wait for a printer's confirmation after the last byte of a file: the base plus the
+    // second value for every started 100 MB (NetClientCmd::setTransferConfirmTimeout).
+    int confirmTimeoutMs = 60000;
+    int confirmPer100MbMs = 30000;
 
     // The program's settings: target by option, environment, settings key or default
-    // (DiscoveryTarget.h), bind port from RESINOR_DISCOVERY_PORT.
+    // (DiscoveryTarget.h), bind port from RESINOR_DISCOVERY_PORT; the confirmation wait from
+    // the settings "network/confirmTimeout" and "network/confirmSecondsPer100MB" (seconds) or
+    // the environment variables RESINOR_CONFIRM_TIMEOUT_MS and RESINOR_CONFIRM_PER_100MB_MS.
     static NetworkOptions fromEnvironment();
 };
 
@@ -82,6 +88,7 @@ class NetworkApp : public QThread, public IPrinterNetwork
     // Relays of every printer's transfer outcome and record changes.
     void sTransferFinished(NetClientCmd *client, bool ok, QString error);
     void sTransferConfirmed(NetClientCmd *client);
+    void sAwaitingConfirmation(NetClientCmd *client, qint64 timeoutMs);
     void sPropertiesChanged(NetClientCmd *client);
 
   protected:

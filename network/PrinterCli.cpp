@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <limits>
 
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -421,6 +422,15 @@ int runSend(const Cli &cli, QTextStream &out, QTextStream &err)
                      });
     QObject::connect(run.m_net.get(), &NetworkApp::sTransferConfirmed, run.m_net.get(),
                      [&](NetClientCmd *c) { confirmed.insert(c); });
+    QObject::connect(run.m_net.get(), &NetworkApp::sAwaitingConfirmation, run.m_net.get(),
+                     [&](NetClientCmd *c, qint64 timeoutMs) {
+                         if (terminal)
+                             std::fputc('\n', stderr);
+                         err << "Resinor: printer " << PrinterRun::ip(c)
+                             << ": waiting for the printer to confirm (up to " << timeoutMs / 1000.0
+                             << " s)\n";
+                         err.flush();
+                     });
     QObject::connect(run.m_net.get(), &NetworkApp::updateDeviceList, run.m_net.get(),
                      [&](const DeviceInfos &list) {
                          for (NetClientCmd *c : qAsConst(targets))
@@ -439,8 +449,13 @@ int runSend(const Cli &cli, QTextStream &out, QTextStream &err)
         c->sendFile(package, QStringLiteral("vxpr"),
                     cli.print ? QStringLiteral("1") : QStringLiteral("0"));
     }
-    // Bounded by a generous floor plus the time of a slow (100 kB/s) link.
-    const int limitMs = int(qMin<qint64>(30000 + size / 100, 3600 * 1000));
+    // Bounded by a generous floor plus the time of a slow (100 kB/s) link, plus the printer's
+    // confirmation time once every byte is out (each printer fails on its own when that ends).
+    const NetworkOptions &options = run.m_net->options();
+    const qint64 transferLimitMs = qMin<qint64>(30000 + size / 100, 3600 * 1000);
+    const qint64 limitMs =
+        transferLimitMs +
+        NetClientCmd::confirmTimeoutFor(size, options.confirmTimeoutMs, options.confirmPer100MbMs);
     const auto done = [&] {
         for (NetClientCmd *c : qAsConst(targets)) {
             if (failures.contains(c))
@@ -450,7 +465,7 @@ int runSend(const Cli &cli, QTextStream &out, QTextStream &err)
         }
         return true;
     };
-    const bool ended = waitFor(done, limitMs);
+    const bool ended = waitFor(done, int(qMin<qint64>(limitMs, std::numeric_limits<int>::max())));
     if (terminal && !targets.isEmpty())
         std::fputc('\n', stderr);
     for (NetClientCmd *c : qAsConst(targets)) {

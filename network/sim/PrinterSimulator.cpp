@@ -414,9 +414,20 @@ void PrinterSimulator::endTransfer(Transfer *transfer, bool complete)
             QFile::remove(final);
             transfer->file->rename(final);
             say(QStringLiteral("received %1 %2").arg(transfer->name).arg(transfer->received));
-            sendText(transfer->session, QStringLiteral("transforend"));
-            if (transfer->print && transfer->type == QLatin1String("vxpr"))
-                startPrint(transfer->name);
+            const auto confirm = [this, session = transfer->session, name = transfer->name,
+                                  print =
+                                      transfer->print && transfer->type == QLatin1String("vxpr")] {
+                if (!m_sessions.contains(session))
+                    return;
+                say(QStringLiteral("confirmed %1").arg(name));
+                sendText(session, QStringLiteral("transforend"));
+                if (print)
+                    startPrint(name);
+            };
+            if (m_options.confirmDelayMs > 0)
+                QTimer::singleShot(m_options.confirmDelayMs, this, confirm);
+            else
+                confirm();
         } else {
             transfer->file->remove();
             say(QStringLiteral("transfer incomplete %1 %2 of %3")

@@ -40,6 +40,9 @@ struct SimOptions {
     // A printer that lies: after this many bytes of a transfer it says "transforend" and closes
     // the transfer without reading the rest.
     qint64 confirmEarlyAfter = -1;
+    // A printer slow to answer (unpacking a large package): "transforend" comes this long after
+    // the last byte.
+    int confirmDelayMs = 0;
     bool garbage = false;     // sends an unreadable frame after "linked"
     bool printing = false;    // starts in the middle of a print
     bool ignoreHolds = false; // never answers hold requests or holder questions

@@ -89,6 +89,10 @@ int main(int argc, char **argv)
         QStringLiteral("confirm-early-after"),
         QStringLiteral("Say the transfer ended after BYTES and close it unread (a lying printer)."),
         QStringLiteral("BYTES"));
+    const QCommandLineOption confirmDelay(
+        QStringLiteral("confirm-delay-ms"),
+        QStringLiteral("Say the transfer ended only MS after its last byte (a slow printer)."),
+        QStringLiteral("MS"));
     const QCommandLineOption ignoreHolds(QStringLiteral("ignore-holds"),
                                          QStringLiteral("Never answer hold requests."));
     const QCommandLineOption garbage(QStringLiteral("garbage"),
@@ -96,10 +100,11 @@ int main(int argc, char **argv)
     const QCommandLineOption lifetime(QStringLiteral("lifetime"),
                                       QStringLiteral("End after SECONDS (default: never)."),
                                       QStringLiteral("SECONDS"), QStringLiteral("0"));
-    parser.addOptions(
-        {address,   broadcast, serial,       name,    transferPort, keepAlive,   aliveSeconds,
-         handshake, storage,   layerSeconds, layers,  version,      supplies,    heldBy,
-         board,     printing,  vanish,       garbage, lifetime,     ignoreHolds, confirmEarly});
+    parser.addOptions({address,      broadcast,    serial,    name,     transferPort,
+                       keepAlive,    aliveSeconds, handshake, storage,  layerSeconds,
+                       layers,       version,      supplies,  heldBy,   board,
+                       printing,     vanish,       garbage,   lifetime, ignoreHolds,
+                       confirmEarly, confirmDelay});
     parser.process(app);
 
     SimOptions options;
@@ -176,6 +181,11 @@ int main(int argc, char **argv)
         options.confirmEarlyAfter = parser.value(confirmEarly).toLongLong(&ok);
         if (!ok || options.confirmEarlyAfter < 0)
             return usage(QStringLiteral("--confirm-early-after needs a byte count"));
+    }
+    if (parser.isSet(confirmDelay)) {
+        options.confirmDelayMs = parser.value(confirmDelay).toInt(&ok);
+        if (!ok || options.confirmDelayMs < 0)
+            return usage(QStringLiteral("--confirm-delay-ms needs a number of milliseconds"));
     }
     options.garbage = parser.isSet(garbage);
     options.ignoreHolds = parser.isSet(ignoreHolds);

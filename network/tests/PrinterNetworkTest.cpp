@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace simtest;
 
 namespace
@@ -498,6 +500,75 @@ TEST(PrinterNetwork, AConfirmationBeforeTheLastByteIsAFailure)
     EXPECT_FALSE(finished.at(0).at(1).toBool()) << "a file the printer did not receive is not sent";
     EXPECT_FALSE(finished.at(0).at(2).toString().isEmpty());
     EXPECT_FALSE(sim.waitForLine(QStringLiteral("^confirming early after")).isEmpty());
+}
+
+struct ConfirmCase {
+    const char *name;
+    int delayMs;    // the printer's confirmation comes this long after the last byte
+    int baseMs;     // injected confirmation wait
+    int per100MbMs; // added per started 100 MB of the file
+    bool ok;
+};
+NAMED_CASE(ConfirmCase)
+
+class SlowConfirmation : public ::testing::TestWithParam<ConfirmCase>
+{
+};
+
+TEST_P(SlowConfirmation, TheWaitStartsAtTheLastByteAndGrowsWithTheFile)
+{
+    REQUIRE_SIM();
+    const ConfirmCase &cc = GetParam();
+    SimPrinter sim(loopbackAddress(36),
+                   {QStringLiteral("--confirm-delay-ms"), QString::number(cc.delayMs)});
+    ASSERT_TRUE(sim.isReady());
+    NetworkOptions options = loopbackOptions(sim.address());
+    options.confirmTimeoutMs = cc.baseMs;
+    options.confirmPer100MbMs = cc.per100MbMs;
+    Linked linked(sim.address(), options);
+    ASSERT_TRUE(linked.described);
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath("slow.vxpr");
+    testsupport::writeFile(path, randomBytes(1000000));
+    linked.client->set("isPrintSelected", "1");
+    QSignalSpy awaiting(linked.net.get(), &NetworkApp::sAwaitingConfirmation);
+    QSignalSpy finished(linked.net.get(), &NetworkApp::sTransferFinished);
+    linked.net->sendPrintPackage(path);
+    ASSERT_TRUE(waitUntil([&] { return awaiting.count() == 1; }, 20000));
+    // 1 MB starts one 100 MB step.
+    EXPECT_EQ(awaiting.at(0).at(1).toLongLong(), qint64(cc.baseMs) + cc.per100MbMs);
+    EXPECT_TRUE(linked.client->awaitingConfirmation());
+    EXPECT_TRUE(finished.isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return finished.count() >= 1; }, cc.delayMs + 20000));
+    EXPECT_EQ(finished.at(0).at(1).toBool(), cc.ok)
+        << finished.at(0).at(2).toString().toStdString();
+    if (!cc.ok) {
+        EXPECT_TRUE(finished.at(0).at(2).toString().contains(QLatin1String("did not confirm")))
+            << finished.at(0).at(2).toString().toStdString();
+        EXPECT_TRUE(sim.lines().filter(QStringLiteral("^confirmed ")).isEmpty())
+            << "the failure came before the printer's late confirmation";
+    }
+    EXPECT_FALSE(linked.client->awaitingConfirmation());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Waits, SlowConfirmation,
+    ::testing::Values(
+        // Past the base wait, within the part added for the size: not a failure.
+        ConfirmCase{"slowButWithinTheSizeAllowance", 1500, 200, 5000, true},
+        ConfirmCase{"promptWithNoAllowance", 0, 3000, 0, true},
+        ConfirmCase{"tooSlowFailsOnceTheWaitIsOver", 8000, 200, 300, false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ConfirmTimeout, GrowsPerStartedHundredMegabytes)
+{
+    EXPECT_EQ(NetClientCmd::confirmTimeoutFor(0, 60000, 30000), 60000);
+    EXPECT_EQ(NetClientCmd::confirmTimeoutFor(1, 60000, 30000), 90000);
+    EXPECT_EQ(NetClientCmd::confirmTimeoutFor(100000000, 60000, 30000), 90000);
+    EXPECT_EQ(NetClientCmd::confirmTimeoutFor(100000001, 60000, 30000), 120000);
+    EXPECT_EQ(NetClientCmd::confirmTimeoutFor(4000000000LL, 60000, 30000), 60000 + 40 * 30000);
+    EXPECT_EQ(NetClientCmd::confirmTimeoutFor(qint64(1) << 60, 60000, 30000),
+              std::numeric_limits<int>::max());
 }
 
 TEST(PrinterNetwork, MalformedFrameDropsTheConnectionWithoutCrashing)

@@ -216,6 +216,9 @@ void DlpDeviceInfoUI::refresh()
         m_progressText->setText((progress.isEmpty() ? QStringLiteral("0") : progress) +
                                 QLatin1Char('%'));
     }
+    // A large package can take the printer minutes to unpack before it confirms.
+    if (c->awaitingConfirmation())
+        m_progressText->setText(tr("waitingForConfirm"));
     m_radio->setText(c->get(QStringLiteral("Name")));
     if (!m_waiting)
         m_radio->setChecked(isSelected());
@@ -359,6 +362,16 @@ void DlpDeviceInfoUI::onProgress(qulonglong percent)
         m_client->set(QStringLiteral("upload"),
                       percent == 0 ? QString() : QString::number(percent));
     placeButtons();
+}
+
+void DlpDeviceInfoUI::showSendState()
+{
+    refresh();
+}
+
+QString DlpDeviceInfoUI::progressText() const
+{
+    return m_progressText->text();
 }
 
 void DlpDeviceInfoUI::showSendFailure(const QString &reason)
