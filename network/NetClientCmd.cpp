@@ -18,6 +18,13 @@ NetClientCmd::NetClientCmd(QObject *parent, int keepAliveIntervalMs)
     connect(this, &QAbstractSocket::errorOccurred, this,
             [this](QAbstractSocket::SocketError error) { onError(error); });
     connect(this, &QAbstractSocket::disconnected, this, [this] {
+        if (m_dropReason.isEmpty())
+            m_dropReason =
+                m_decoder.pending() > 0
+                    ? QStringLiteral("the printer closed the connection in the middle of a "
+                                     "message (%1 bytes of it received)")
+                          .arg(m_decoder.pending())
+                    : QStringLiteral("the printer closed the connection");
         if (m_transfer)
             onTransError(QStringLiteral("the printer closed the command connection"));
         if (m_confirmTimer)
@@ -48,6 +55,8 @@ void NetClientCmd::readByte()
     if (status == PrinterProtocol::FrameDecoder::Status::BadLength) {
         qWarning().noquote() << "Error - <" + peerAddress().toString() + ">" << m_decoder.error()
                              << "; dropping the connection";
+        m_dropReason =
+            QStringLiteral("the printer sent an unreadable message: %1").arg(m_decoder.error());
         abort();
     }
 }

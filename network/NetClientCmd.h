@@ -15,7 +15,7 @@ class QTimer;
 // transfers. The reactions to the printer's text commands live in NetworkApp.
 //
 // A frame length the stream cannot be read past (negative or above the maximum) drops the
-// connection with a log line; the printer is connected again at the next discovery.
+// connection (dropReason() says why); the printer is connected again at the next discovery.
 class NetClientCmd : public QTcpSocket
 {
     Q_OBJECT
@@ -28,6 +28,9 @@ class NetClientCmd : public QTcpSocket
     void set(const QString &key, const QString &value) { m_properties.insert(key, value); }
     const PrinterProtocol::PropertyMap &properties() const { return m_properties; }
     PrinterProtocol::PropertyMap *mutableProperties() { return &m_properties; }
+
+    // Why the connection was dropped or closed; empty while it is open.
+    QString dropReason() const { return m_dropReason; }
 
     quint16 transferPort() const { return m_transferPort; }
     void setTransferPort(quint16 port) { m_transferPort = port; }
@@ -97,6 +100,7 @@ class NetClientCmd : public QTcpSocket
     void reportTransfer(bool ok, const QString &error);
 
     PrinterProtocol::FrameDecoder m_decoder;
+    QString m_dropReason;
     PrinterProtocol::PropertyMap m_properties;
     quint16 m_transferPort = 0;
     bool m_transferring = false;

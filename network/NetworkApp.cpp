@@ -131,8 +131,11 @@ void NetworkApp::linkDevice(QString IP)
         if (m_connecting.value(key) != client)
             return;
         m_connecting.remove(key);
-        connect(client, &QAbstractSocket::disconnected, this,
-                [this, client] { removeClient(client); });
+        connect(client, &QAbstractSocket::disconnected, this, [this, client, key] {
+            if (m_devices.contains(client))
+                emit sDeviceLost(key, client->dropReason());
+            removeClient(client);
+        });
         connect(client, &NetClientCmd::sParseCommand, this,
                 [this](NetClientCmd *c, const QByteArray &cmd) {
                     onParseCommand(c, cmd);

@@ -85,6 +85,9 @@ class NetworkApp : public QThread, public IPrinterNetwork
     void updateDeviceList(DeviceInfos clientList);
     // A connection attempt failed (refused or timed out) with the reason.
     void sLinkFailed(QString IP, QString reason);
+    // An open connection ended (the printer closed it, or sent what cannot be read) and the
+    // printer left the list.
+    void sDeviceLost(QString IP, QString reason);
     // Relays of every printer's transfer outcome and record changes.
     void sTransferFinished(NetClientCmd *client, bool ok, QString error);
     void sTransferConfirmed(NetClientCmd *client);

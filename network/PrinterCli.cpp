@@ -209,6 +209,9 @@ class PrinterRun
         QObject::connect(
             m_net.get(), &NetworkApp::sLinkFailed, m_net.get(),
             [this](const QString &ip, const QString &reason) { m_linkErrors.insert(ip, reason); });
+        QObject::connect(
+            m_net.get(), &NetworkApp::sDeviceLost, m_net.get(),
+            [this](const QString &ip, const QString &reason) { m_lostErrors.insert(ip, reason); });
         // Ask every printer who holds it as soon as it has linked.
         QObject::connect(m_net.get(), &NetworkApp::sParseCommand, m_net.get(),
                          [this](NetClientCmd *c, const QByteArray &cmd) {
@@ -223,11 +226,19 @@ class PrinterRun
     NetClientCmd *connectPrinter(const QString &ip)
     {
         m_net->linkDevice(ip);
-        waitFor([&] { return described(m_net->device(ip)) || m_linkErrors.contains(ip); }, 8000);
+        const QString key = QHostAddress(ip).toString();
+        waitFor(
+            [&] {
+                return described(m_net->device(ip)) || m_linkErrors.contains(key) ||
+                       m_lostErrors.contains(key);
+            },
+            8000);
         NetClientCmd *c = m_net->device(ip);
         if (described(c))
             return c;
-        if (m_linkErrors.contains(ip))
+        if (m_lostErrors.contains(key))
+            m_err << "Resinor: printer " << ip << ": " << m_lostErrors.value(key) << '\n';
+        else if (m_linkErrors.contains(ip))
             m_err << "Resinor: printer " << ip << ": cannot connect: " << m_linkErrors.value(ip)
                   << '\n';
         else if (c)
@@ -264,6 +275,7 @@ class PrinterRun
 
     std::unique_ptr<NetworkApp> m_net;
     QMap<QString, QString> m_linkErrors;
+    QMap<QString, QString> m_lostErrors;
     QSet<NetClientCmd *> m_askedHolder;
     QTextStream &m_out;
     QTextStream &m_err;
@@ -293,6 +305,9 @@ int runPrinters(const Cli &cli, QTextStream &out, QTextStream &err)
     clock.start();
     qint64 lastNew = 0;
     int known = 0;
+    QSet<QString> answered;
+    QObject::connect(run.m_net->scanner(), &NetClientScaner::sReportScanedDevice, run.m_net.get(),
+                     [&](const QString &ip) { answered.insert(QHostAddress(ip).toString()); });
     QTimer ask;
     QObject::connect(&ask, &QTimer::timeout, run.m_net.get(),
                      [&] { run.m_net->onQueryDeviceInfo(); });
@@ -323,9 +338,18 @@ int runPrinters(const Cli &cli, QTextStream &out, QTextStream &err)
         if (c->get(QStringLiteral("IP")).isEmpty())
             continue;
         out << printerJson(c) << '\n';
+        answered.remove(QHostAddress(c->get(QStringLiteral("IP"))).toString());
         ++shown;
     }
-    if (shown == 0)
+    // Printers that answered the question but never linked and described themselves are not
+    // absent: saying so would send the user looking for a network fault.
+    if (!answered.isEmpty())
+        err << "Resinor: " << answered.size()
+            << (answered.size() == 1 ? " printer answered at " : " printers answered at ")
+            << target.address << " but did not describe "
+            << (answered.size() == 1 ? "itself" : "themselves") << " within " << cli.waitSeconds
+            << " s\n";
+    else if (shown == 0)
         err << "Resinor: no printer answered at " << target.address << " within " << cli.waitSeconds
             << " s\n";
     return kDone;

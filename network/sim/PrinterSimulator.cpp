@@ -171,11 +171,19 @@ void PrinterSimulator::sendLinked(Session *session)
         session->socket->write(bad + QByteArray("noise after a negative length"));
         say(QStringLiteral("sent garbage"));
     }
+    if (m_options.closeMidFrame) {
+        // A frame announcing 100 bytes, of which 10 come before the connection closes.
+        session->socket->write(encodeFrame(QByteArray(100, 'x')).left(8 + 10));
+        session->socket->disconnectFromHost();
+        say(QStringLiteral("closed mid-frame"));
+    }
 }
 
 void PrinterSimulator::onText(Session *session, const QString &text)
 {
     say(QStringLiteral("command %1").arg(text));
+    if (m_options.mute)
+        return;
     const QStringList w = words(text);
     const QString first = w.value(0);
     if (first == QLatin1String("link")) {

@@ -43,9 +43,11 @@ struct SimOptions {
     // A printer slow to answer (unpacking a large package): "transforend" comes this long after
     // the last byte.
     int confirmDelayMs = 0;
-    bool garbage = false;     // sends an unreadable frame after "linked"
-    bool printing = false;    // starts in the middle of a print
-    bool ignoreHolds = false; // never answers hold requests or holder questions
+    bool garbage = false;       // sends an unreadable frame after "linked"
+    bool closeMidFrame = false; // after "linked", sends half a frame and closes the connection
+    bool mute = false;          // answers discovery but never a message on the command channel
+    bool printing = false;      // starts in the middle of a print
+    bool ignoreHolds = false;   // never answers hold requests or holder questions
 };
 
 // One simulated printer on one address: discovery answer, command channel, transfer, printing by

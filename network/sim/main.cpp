@@ -97,14 +97,20 @@ int main(int argc, char **argv)
                                          QStringLiteral("Never answer hold requests."));
     const QCommandLineOption garbage(QStringLiteral("garbage"),
                                      QStringLiteral("Send an unreadable frame after linking."));
+    const QCommandLineOption closeMidFrame(
+        QStringLiteral("close-mid-frame"),
+        QStringLiteral("Send half a frame after linking and close the connection."));
+    const QCommandLineOption mute(
+        QStringLiteral("mute"),
+        QStringLiteral("Answer discovery but never a message on the command channel."));
     const QCommandLineOption lifetime(QStringLiteral("lifetime"),
                                       QStringLiteral("End after SECONDS (default: never)."),
                                       QStringLiteral("SECONDS"), QStringLiteral("0"));
-    parser.addOptions({address,      broadcast,    serial,    name,     transferPort,
-                       keepAlive,    aliveSeconds, handshake, storage,  layerSeconds,
-                       layers,       version,      supplies,  heldBy,   board,
-                       printing,     vanish,       garbage,   lifetime, ignoreHolds,
-                       confirmEarly, confirmDelay});
+    parser.addOptions({address,      broadcast,    serial,        name,     transferPort,
+                       keepAlive,    aliveSeconds, handshake,     storage,  layerSeconds,
+                       layers,       version,      supplies,      heldBy,   board,
+                       printing,     vanish,       garbage,       lifetime, ignoreHolds,
+                       confirmEarly, confirmDelay, closeMidFrame, mute});
     parser.process(app);
 
     SimOptions options;
@@ -188,6 +194,8 @@ int main(int argc, char **argv)
             return usage(QStringLiteral("--confirm-delay-ms needs a number of milliseconds"));
     }
     options.garbage = parser.isSet(garbage);
+    options.closeMidFrame = parser.isSet(closeMidFrame);
+    options.mute = parser.isSet(mute);
     options.ignoreHolds = parser.isSet(ignoreHolds);
     options.printing = parser.isSet(printing);
     const double life = parser.value(lifetime).toDouble(&ok);
