@@ -20,6 +20,7 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -683,6 +684,10 @@ int runPrinterCli(int argc, char **argv)
     else if (cli.verb == QLatin1String("--board-firmware"))
         status = runBoardFirmware(cli, out, err);
     out.flush();
+    if ((out.status() != QTextStream::Ok || std::ferror(stdout)) && status == kDone) {
+        err << "Resinor: cannot write standard output: " << std::strerror(errno) << '\n';
+        status = kFailed;
+    }
     err.flush();
     return status;
 }
