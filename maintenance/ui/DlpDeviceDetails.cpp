@@ -396,8 +396,9 @@ void DlpDeviceDetails::onSearchClick()
 
 bool DlpDeviceDetails::confirmWhilePrinting()
 {
-    // Exactly "Runing" here: this dialog has always compared the state case-sensitively.
-    if (m_client->get(QStringLiteral("DS")) != QLatin1String("Runing"))
+    // Printers report "runing" in lower case; older firmware wrote "Runing".
+    if (m_client->get(QStringLiteral("DS")).compare(QLatin1String("runing"), Qt::CaseInsensitive) !=
+        0)
         return true;
     QMessageBox box(QMessageBox::Warning, tr("Tip"), tr("isPrinting"), QMessageBox::NoButton, this);
     QPushButton *ok = box.addButton(tr("Ok"), QMessageBox::AcceptRole);

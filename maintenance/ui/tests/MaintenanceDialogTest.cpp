@@ -9,6 +9,7 @@
 #include "maintenance/ui/DlpRPISoftwareUpgrade.h"
 #include "network/FirmwareUpgrade.h"
 #include "network/NetworkApp.h"
+#include "network/tests/NamedCase.h"
 #include "network/tests/SimPrinter.h"
 #include "network/ui/DlpDeviceManager.h"
 #include "testsupport/TestFiles.h"
@@ -102,17 +103,6 @@ template <typename W> class ModalAnswer
     QString m_title;
     QString m_text;
 };
-
-void clickButton(QMessageBox *box, const QString &text)
-{
-    for (QAbstractButton *b : box->buttons())
-        if (b->text() == text) {
-            b->click();
-            return;
-        }
-    ADD_FAILURE() << "no button " << text.toStdString() << " in " << box->text().toStdString();
-    box->reject();
-}
 
 // Types path into the file dialog's name field and presses Return, as a user does.
 void chooseFile(QFileDialog *dialog, const QString &path)
@@ -228,6 +218,19 @@ class MaintenanceDialogTest : public ::testing::Test
         m_dialog->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(m_dialog.get()));
         return m_dialog.get();
+    }
+
+    // Links the simulator at address and makes it the dialog's printer.
+    NetClientCmd *linkPrinter(const QString &address)
+    {
+        m_net->linkDevice(address);
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                NetClientCmd *c = m_net->device(address);
+                return c && c->properties().size() > 5;
+            },
+            20000));
+        return m_net->device(address);
     }
 
     QPushButton *button(const char *name) const
@@ -514,23 +517,71 @@ TEST_F(MaintenanceDialogTest, LocalSoftwarePackageIsSentAsAnUpgrade)
             .isEmpty());
 }
 
-TEST_F(MaintenanceDialogTest, PrintingPrinterAsksBeforeAnUpgrade)
+// Clicks the message box's button of the given role.
+void clickRole(QMessageBox *box, QMessageBox::ButtonRole role)
 {
-    openDialog();
-    m_client->set(QStringLiteral("DS"), QStringLiteral("Runing"));
-    ModalAnswer<QMessageBox> cancel(
-        [](QMessageBox *b) { clickButton(b, QStringLiteral("cancel")); });
-    click("pbUpgradeSoftware");
-    EXPECT_TRUE(cancel.seen());
-    EXPECT_EQ(cancel.text(), QStringLiteral("The printer is printing. Updating will cause printing "
-                                            "fail.Please confirm whether to update."));
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    // Lower case is not the state this dialog warns about.
-    m_client->set(QStringLiteral("DS"), QStringLiteral("runing"));
-    ModalAnswer<DlpRPISoftwareUpgrade> opened([](DlpRPISoftwareUpgrade *d) { d->reject(); });
-    click("pbUpgradeSoftware");
-    EXPECT_TRUE(opened.seen());
+    for (QAbstractButton *b : box->buttons())
+        if (box->buttonRole(b) == role) {
+            b->click();
+            return;
+        }
+    ADD_FAILURE() << "no such button in " << box->text().toStdString();
+    box->reject();
 }
+
+struct PrintingCase {
+    const char *name;
+    const char *button;
+};
+NAMED_CASE(PrintingCase)
+
+class PrintingPrinterTest : public MaintenanceDialogTest,
+                            public ::testing::WithParamInterface<PrintingCase>
+{
+};
+
+TEST_P(PrintingPrinterTest, AnUpgradeWaitsForTheUsersConfirmation)
+{
+    // The printer reports its state as printers do, "runing" in lower case.
+    SimPrinter printing(simtest::loopbackAddress(42),
+                        {QStringLiteral("--printing"), QStringLiteral("--layers"),
+                         QStringLiteral("10000"), QStringLiteral("--broadcast"),
+                         QStringLiteral("none")});
+    ASSERT_TRUE(printing.isReady());
+    m_client = linkPrinter(printing.address());
+    ASSERT_NE(m_client, nullptr);
+    ASSERT_EQ(m_client->get(QStringLiteral("DS")), QStringLiteral("runing"));
+    QSettings().setValue(QStringLiteral("ssh/port"), 1);
+    ModalAnswer<QMessageBox> noSsh([](QMessageBox *b) { b->accept(); });
+    openDialog();
+    const bool software = QLatin1String(GetParam().button) == QLatin1String("pbUpgradeSoftware");
+    {
+        ModalAnswer<QMessageBox> cancel(
+            [](QMessageBox *b) { clickRole(b, QMessageBox::RejectRole); });
+        ModalAnswer<DlpRPISoftwareUpgrade> opened([](DlpRPISoftwareUpgrade *d) { d->reject(); });
+        click(GetParam().button);
+        EXPECT_TRUE(cancel.seen());
+        EXPECT_EQ(cancel.text(), QStringLiteral("The printer is printing. Updating will cause "
+                                                "printing fail.Please confirm whether to update."));
+        EXPECT_FALSE(opened.seen());
+        EXPECT_EQ(m_dialog->findChild<DlpHardwareUpgrade *>(), nullptr);
+    }
+    ModalAnswer<QMessageBox> confirm([](QMessageBox *b) { clickRole(b, QMessageBox::AcceptRole); });
+    ModalAnswer<DlpRPISoftwareUpgrade> opened([](DlpRPISoftwareUpgrade *d) { d->reject(); });
+    click(GetParam().button);
+    EXPECT_TRUE(confirm.seen());
+    if (software)
+        EXPECT_TRUE(opened.seen());
+    else
+        EXPECT_NE(m_dialog->findChild<DlpHardwareUpgrade *>(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Upgrades, PrintingPrinterTest,
+                         ::testing::Values(PrintingCase{"ControllerSoftware", "pbUpgradeSoftware"},
+                                           PrintingCase{"BoardFirmware", "pbUpgradeHardware"}),
+                         [](const ::testing::TestParamInfo<PrintingCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 struct FirmwareCase {
     const char *name;
