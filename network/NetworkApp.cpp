@@ -242,7 +242,13 @@ int NetworkApp::sendPrintPackage(const QString &path)
 
 int NetworkApp::sendUpgradePackage(const QString &path)
 {
-    return sendToSelected(path, QStringLiteral("upgrade"), QStringLiteral("isManagerSelected"));
+    const QString key = QStringLiteral("isManagerSelected");
+    const int started = sendToSelected(path, QStringLiteral("upgrade"), key);
+    // A choice of upgrade targets is for this package only: the next one goes to the printers
+    // chosen for it, not to every printer ever chosen.
+    for (NetClientCmd *client : qAsConst(m_devices))
+        client->set(key, QString());
+    return started;
 }
 
 bool NetworkApp::isTransferIdle() const

@@ -59,6 +59,7 @@ class NetworkApp : public QThread, public IPrinterNetwork
     // IPrinterNetwork
     void queryDevices() override { onQueryDeviceInfo(); }
     int sendPrintPackage(const QString &path) override;
+    // Sends to the printers marked "isManagerSelected" and clears every such mark.
     int sendUpgradePackage(const QString &path) override;
     // Logs "<address>:is transforing...." for every busy printer.
     bool isTransferIdle() const override;

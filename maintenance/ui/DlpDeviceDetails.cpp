@@ -105,6 +105,14 @@ DlpDeviceDetails::DlpDeviceDetails(QWidget *parent) : QDialog(parent)
 
 DlpDeviceDetails::~DlpDeviceDetails() = default;
 
+void DlpDeviceDetails::done(int result)
+{
+    // The choice of this printer as an upgrade target ends with the dialog.
+    if (m_client)
+        m_client->set(QStringLiteral("isManagerSelected"), QString());
+    QDialog::done(result);
+}
+
 QString DlpDeviceDetails::statusText() const
 {
     return m_lbStatus->text();

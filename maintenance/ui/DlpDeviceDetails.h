@@ -37,6 +37,8 @@ class DlpDeviceDetails : public QDialog
     QString statusText() const;
     QString detailsText() const;
     QSsh::SshConnection *sshConnection() const;
+    // Closing ends the choice of this printer as an upgrade target.
+    void done(int result) override;
 
   signals:
     void sUpload(QString file);

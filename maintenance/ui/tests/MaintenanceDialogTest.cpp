@@ -506,7 +506,8 @@ TEST_F(MaintenanceDialogTest, LocalSoftwarePackageIsSentAsAnUpgrade)
     EXPECT_TRUE(sawNoPackage);
     ASSERT_EQ(uploads.size(), 1);
     EXPECT_EQ(uploads.at(0).at(0).toString(), package);
-    EXPECT_EQ(m_client->get(QStringLiteral("isManagerSelected")), QStringLiteral("1"));
+    // The choice was for this package only.
+    EXPECT_EQ(m_client->get(QStringLiteral("isManagerSelected")), QString());
     EXPECT_FALSE(
         s_sim
             ->waitForLine(QStringLiteral("^announced controller-0.4.0.upgrade 5000 .* upgrade$"),
@@ -582,6 +583,49 @@ INSTANTIATE_TEST_SUITE_P(Upgrades, PrintingPrinterTest,
                          [](const ::testing::TestParamInfo<PrintingCase> &info) {
                              return std::string(info.param.name);
                          });
+
+TEST_F(MaintenanceDialogTest, APackageGoesOnlyToThePrinterChosenInItsDialog)
+{
+    SimPrinter other(simtest::loopbackAddress(43),
+                     {QStringLiteral("--broadcast"), QStringLiteral("none")});
+    ASSERT_TRUE(other.isReady());
+    NetClientCmd *first = m_client;
+    NetClientCmd *second = linkPrinter(other.address());
+    ASSERT_NE(second, nullptr);
+    QSettings().setValue(QStringLiteral("ssh/port"), 1);
+    QList<int> started;
+    const auto upgradeWith = [&](NetClientCmd *printer, const QString &package) {
+        m_client = printer;
+        ModalAnswer<QMessageBox> noSsh([](QMessageBox *b) { b->accept(); });
+        openDialog();
+        QObject::connect(m_dialog.get(), &DlpDeviceDetails::sUpload, m_net.get(),
+                         [&](const QString &file) { started << m_net->sendUpgradePackage(file); });
+        ModalAnswer<DlpRPISoftwareUpgrade> drive([&](DlpRPISoftwareUpgrade *upgrade) {
+            ModalAnswer<QFileDialog> choose([&](QFileDialog *d) { chooseFile(d, package); });
+            QTest::mouseClick(upgrade->findChild<QPushButton *>(QStringLiteral("pbLoading")),
+                              Qt::LeftButton);
+            QTest::mouseClick(upgrade->findChild<QPushButton *>(QStringLiteral("pbUpgrade")),
+                              Qt::LeftButton);
+            upgrade->accept();
+        });
+        click("pbUpgradeSoftware");
+        EXPECT_TRUE(drive.seen());
+        m_dialog->reject();
+        EXPECT_EQ(printer->get(QStringLiteral("isManagerSelected")), QString());
+    };
+    const QString one = m_scratch.filePath(QStringLiteral("one.upgrade"));
+    const QString two = m_scratch.filePath(QStringLiteral("two.upgrade"));
+    testsupport::writeFile(one, QByteArray(3000, '1'));
+    testsupport::writeFile(two, QByteArray(3000, '2'));
+    upgradeWith(first, one);
+    EXPECT_FALSE(s_sim->waitForLine(QStringLiteral("^received one.upgrade 3000"), 20000).isEmpty());
+    upgradeWith(second, two);
+    EXPECT_FALSE(other.waitForLine(QStringLiteral("^received two.upgrade 3000"), 20000).isEmpty());
+    EXPECT_EQ(started, (QList<int>{1, 1})) << "the first printer was chosen for one package only";
+    EXPECT_EQ(s_sim->count(QStringLiteral("^announced two.upgrade")), 0);
+    for (NetClientCmd *c : m_net->devices())
+        EXPECT_EQ(c->get(QStringLiteral("isManagerSelected")), QString());
+}
 
 struct FirmwareCase {
     const char *name;
@@ -710,5 +754,6 @@ TEST_F(MaintenanceDialogTest, SoftwareFromTheNetworkOpensTheUpgradeWindowForTheB
     click("pbUpgradeSoftware");
     EXPECT_TRUE(drive.seen());
     EXPECT_TRUE(upgradeWindow);
-    EXPECT_EQ(m_client->get(QStringLiteral("isManagerSelected")), QStringLiteral("1"));
+    // Nothing was downloaded: closing the window ends the choice of this printer.
+    EXPECT_EQ(m_client->get(QStringLiteral("isManagerSelected")), QString());
 }
