@@ -6,6 +6,7 @@
 #include "maintenance/dsshsession.h"
 #include "maintenance/ui/DlpHardwareUpgrade.h"
 #include "maintenance/ui/DlpRPISoftwareUpgrade.h"
+#include "network/FirmwareUpgrade.h"
 #include "network/NetClientCmd.h"
 #include "network/PrinterProtocol.h"
 
@@ -105,8 +106,32 @@ DlpDeviceDetails::DlpDeviceDetails(QWidget *parent) : QDialog(parent)
 
 DlpDeviceDetails::~DlpDeviceDetails() = default;
 
+bool DlpDeviceDetails::firmwareUpgradeRunning() const
+{
+    if (!m_hardware || !m_hardware->upgrade())
+        return false;
+    const FirmwareUpgrade::Phase phase = m_hardware->upgrade()->phase();
+    return phase != FirmwareUpgrade::Phase::Idle && phase != FirmwareUpgrade::Phase::Succeeded &&
+           phase != FirmwareUpgrade::Phase::Failed;
+}
+
 void DlpDeviceDetails::done(int result)
 {
+    if (firmwareUpgradeRunning()) {
+        QMessageBox box(QMessageBox::Warning, tr("Tip"),
+                        tr("The control board firmware upgrade is still running. Breaking it off "
+                           "can leave the board unusable, so this window stays open until it "
+                           "ends. Close the window when the upgrade has ended?"),
+                        QMessageBox::Yes | QMessageBox::No, this);
+        box.setDefaultButton(QMessageBox::Yes);
+        const int answer = box.exec();
+        // The upgrade may have ended while the question was open.
+        if (firmwareUpgradeRunning()) {
+            m_closeAfterUpgrade = answer == QMessageBox::Yes;
+            m_closeResult = result;
+            return;
+        }
+    }
     // The choice of this printer as an upgrade target ends with the dialog.
     if (m_client)
         m_client->set(QStringLiteral("isManagerSelected"), QString());
@@ -438,8 +463,19 @@ void DlpDeviceDetails::onUpgradeHardware()
         return;
     // A window of its own, yet a child of this dialog: a modal dialog lets only its children
     // take input.
-    if (!m_hardware)
+    if (!m_hardware) {
         m_hardware = new DlpHardwareUpgrade(m_client, this);
+        // Queued: the upgrade has left its last phase by the time the dialog closes.
+        connect(
+            m_hardware->upgrade(), &FirmwareUpgrade::sFinished, this,
+            [this] {
+                if (!m_closeAfterUpgrade)
+                    return;
+                m_closeAfterUpgrade = false;
+                done(m_closeResult);
+            },
+            Qt::QueuedConnection);
+    }
     m_hardware->show();
     m_hardware->raise();
     m_hardware->activateWindow();

@@ -37,7 +37,11 @@ class DlpDeviceDetails : public QDialog
     QString statusText() const;
     QString detailsText() const;
     QSsh::SshConnection *sshConnection() const;
-    // Closing ends the choice of this printer as an upgrade target.
+    // True while a control-board firmware upgrade started from this dialog runs.
+    bool firmwareUpgradeRunning() const;
+
+    // While a firmware upgrade runs the dialog stays open: breaking the upgrade off can leave
+    // the board unusable. The user is asked, and may have the dialog close once it ends.
     void done(int result) override;
 
   signals:
@@ -87,4 +91,6 @@ class DlpDeviceDetails : public QDialog
     QPushButton *m_pbCoreDump;
     QLabel *m_lbStatus;
     QPointer<DlpHardwareUpgrade> m_hardware;
+    bool m_closeAfterUpgrade = false;
+    int m_closeResult = QDialog::Rejected;
 };

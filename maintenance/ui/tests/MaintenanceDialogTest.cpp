@@ -757,3 +757,74 @@ TEST_F(MaintenanceDialogTest, SoftwareFromTheNetworkOpensTheUpgradeWindowForTheB
     // Nothing was downloaded: closing the window ends the choice of this printer.
     EXPECT_EQ(m_client->get(QStringLiteral("isManagerSelected")), QString());
 }
+
+struct ClosingCase {
+    const char *name;
+    bool closeWhenDone; // the user's answer to the question
+};
+NAMED_CASE(ClosingCase)
+
+class ClosingDuringFirmwareTest : public MaintenanceDialogTest,
+                                  public ::testing::WithParamInterface<ClosingCase>
+{
+};
+
+TEST_P(ClosingDuringFirmwareTest, TheUpgradeRunsToItsEnd)
+{
+    SimPrinter board(simtest::loopbackAddress(44),
+                     {QStringLiteral("--broadcast"), QStringLiteral("none")});
+    ASSERT_TRUE(board.isReady());
+    m_client = linkPrinter(board.address());
+    ASSERT_NE(m_client, nullptr);
+    QSettings().setValue(QStringLiteral("ssh/port"), 1);
+    ModalAnswer<QMessageBox> noSsh([](QMessageBox *b) { b->accept(); });
+    openDialog();
+    click("pbUpgradeHardware");
+    auto *window = m_dialog->findChild<DlpHardwareUpgrade *>();
+    ASSERT_NE(window, nullptr);
+    FirmwareUpgrade::Timings timings;
+    timings.prepareRetryDelayMs = 20;
+    // The board's result is asked for after this long: the upgrade is still running when the
+    // dialog is closed, and ends on its own.
+    timings.queryIntervalMs = 1500;
+    window->upgrade()->setTimings(timings);
+    const QString firmware = m_scratch.filePath(QStringLiteral("board-3.0.bin"));
+    testsupport::writeFile(firmware, QByteArray(3000, '\x33'));
+    window->onSetLoadingFile(firmware);
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("pbUpgrade")),
+                      Qt::LeftButton);
+    ASSERT_TRUE(waitUntil(
+        [&] { return window->upgrade()->phase() == FirmwareUpgrade::Phase::Programming; }, 20000));
+
+    const bool closeWhenDone = GetParam().closeWhenDone;
+    ModalAnswer<QMessageBox> question([&](QMessageBox *b) {
+        b->button(closeWhenDone ? QMessageBox::Yes : QMessageBox::No)->click();
+    });
+    m_dialog->reject();
+    EXPECT_TRUE(question.seen());
+    EXPECT_TRUE(question.text().contains(QLatin1String("still running")))
+        << question.text().toStdString();
+    EXPECT_TRUE(m_dialog->isVisible());
+    EXPECT_TRUE(m_dialog->firmwareUpgradeRunning());
+    ASSERT_TRUE(waitUntil(
+        [&] { return window->messageText().startsWith(QLatin1String("Upgrade succeed")); }, 20000))
+        << window->messageText().toStdString();
+    EXPECT_FALSE(board.waitForLine(QStringLiteral("^board query ok$")).isEmpty());
+    if (closeWhenDone) {
+        EXPECT_TRUE(waitUntil([&] { return !m_dialog->isVisible(); }));
+        EXPECT_EQ(m_dialog->result(), int(QDialog::Rejected));
+    } else {
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(m_dialog->isVisible());
+        // Once the upgrade has ended the dialog closes without a question.
+        m_dialog->reject();
+        EXPECT_FALSE(m_dialog->isVisible());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ClosingDuringFirmwareTest,
+                         ::testing::Values(ClosingCase{"CloseWhenItEnds", true},
+                                           ClosingCase{"StayOpen", false}),
+                         [](const ::testing::TestParamInfo<ClosingCase> &info) {
+                             return std::string(info.param.name);
+                         });
