@@ -134,7 +134,7 @@ void NetClientCmd::announceTransfer()
     const QString text = PrinterProtocol::transforAnnouncement(path, QFileInfo(path).size(),
                                                                get(QStringLiteral("afterPrint")),
                                                                get(QStringLiteral("fileType")));
-    writeBytes(PrinterProtocol::encodeText(text));
+    writeBytes(PrinterProtocol::encodeText(text, m_textEncoding));
 }
 
 void NetClientCmd::startStreaming()

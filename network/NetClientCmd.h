@@ -32,6 +32,10 @@ class NetClientCmd : public QTcpSocket
     // Why the connection was dropped or closed; empty while it is open.
     QString dropReason() const { return m_dropReason; }
 
+    // The encoding of texts to and from this printer (PrinterProtocol.h).
+    PrinterProtocol::TextEncoding textEncoding() const { return m_textEncoding; }
+    void setTextEncoding(PrinterProtocol::TextEncoding encoding) { m_textEncoding = encoding; }
+
     quint16 transferPort() const { return m_transferPort; }
     void setTransferPort(quint16 port) { m_transferPort = port; }
     // True from the send-file request until the transfer has ended.
@@ -101,6 +105,7 @@ class NetClientCmd : public QTcpSocket
 
     PrinterProtocol::FrameDecoder m_decoder;
     QString m_dropReason;
+    PrinterProtocol::TextEncoding m_textEncoding = PrinterProtocol::TextEncoding::Utf8;
     PrinterProtocol::PropertyMap m_properties;
     quint16 m_transferPort = 0;
     bool m_transferring = false;

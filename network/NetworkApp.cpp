@@ -37,6 +37,10 @@ NetworkOptions NetworkOptions::fromEnvironment()
     options.confirmPer100MbMs =
         milliseconds("RESINOR_CONFIRM_PER_100MB_MS",
                      QStringLiteral("network/confirmSecondsPer100MB"), options.confirmPer100MbMs);
+    const QString encoding = QSettings().value(QStringLiteral("network/textEncoding")).toString();
+    if (!encoding.isEmpty() && !PrinterProtocol::parseTextEncoding(encoding, &options.textEncoding))
+        qWarning().noquote() << "network/textEncoding" << encoding
+                             << "is neither utf-8 nor gbk; using utf-8";
     return options;
 }
 
@@ -108,6 +112,7 @@ void NetworkApp::linkDevice(QString IP)
     auto *client = new NetClientCmd(nullptr, m_options.keepAliveIntervalMs);
     client->setTransferConnectTimeout(m_options.transferConnectTimeoutMs);
     client->setTransferConfirmTimeout(m_options.confirmTimeoutMs, m_options.confirmPer100MbMs);
+    client->setTextEncoding(m_options.textEncoding);
     m_connecting.insert(key, client);
     auto *timer = new QTimer(client);
     timer->setSingleShot(true);
@@ -186,7 +191,8 @@ void NetworkApp::onParseCommand(NetClientCmd *client, QByteArray cmd)
         if (PrinterProtocol::decodeBinary(cmd, &code, &body) &&
             code == qint32(PrinterProtocol::BinaryCode::Holder) &&
             PrinterProtocol::decodeHolder(body, &holder)) {
-            client->set(QStringLiteral("holder"), PrinterProtocol::decodeText(holder));
+            client->set(QStringLiteral("holder"),
+                        PrinterProtocol::decodeText(holder, client->textEncoding()));
             emit client->sPropertiesChanged(client);
         }
         return;
@@ -196,11 +202,13 @@ void NetworkApp::onParseCommand(NetClientCmd *client, QByteArray cmd)
 
 void NetworkApp::onAsciiParseCommand(NetClientCmd *client, QByteArray cmd)
 {
-    const QString text = PrinterProtocol::decodeText(cmd);
+    const QString text = PrinterProtocol::decodeText(cmd, client->textEncoding());
     const QString first = PrinterProtocol::words(text).value(0);
     if (first == QLatin1String("authenticate")) {
-        client->writeBytes(PrinterProtocol::encodeText(PrinterProtocol::authenticateReply(
-            m_identity.host, m_identity.address, m_identity.user)));
+        client->writeBytes(
+            PrinterProtocol::encodeText(PrinterProtocol::authenticateReply(
+                                            m_identity.host, m_identity.address, m_identity.user),
+                                        client->textEncoding()));
     } else if (first == QLatin1String("linked")) {
         client->setTransferPort(PrinterProtocol::parseLinked(text).transferPort);
         client->set(QStringLiteral("IP"), client->peerAddress().toString());
@@ -272,7 +280,8 @@ void NetworkApp::requestHold(NetClientCmd *client, bool take)
 {
     client->writeBytes(PrinterProtocol::encodeBinary(
         PrinterProtocol::BinaryCode::Hold,
-        PrinterProtocol::encodeHold(take, PrinterProtocol::encodeText(m_identity.text()))));
+        PrinterProtocol::encodeHold(
+            take, PrinterProtocol::encodeText(m_identity.text(), client->textEncoding()))));
 }
 
 void NetworkApp::requestDetails(NetClientCmd *client)

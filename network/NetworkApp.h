@@ -3,6 +3,7 @@
 #include "app/IPrinterNetwork.h"
 #include "network/DeviceInfos.h"
 #include "network/LocalIdentity.h"
+#include "network/PrinterProtocol.h"
 
 #include <QHostAddress>
 #include <QMap>
@@ -24,6 +25,9 @@ struct NetworkOptions {
     // second value for every started 100 MB (NetClientCmd::setTransferConfirmTimeout).
     int confirmTimeoutMs = 60000;
     int confirmPer100MbMs = 30000;
+    // Texts to and from the printers: the setting "network/textEncoding", "utf-8" (default) or
+    // "gbk".
+    PrinterProtocol::TextEncoding textEncoding = PrinterProtocol::TextEncoding::Utf8;
 
     // The program's settings: target by option, environment, settings key or default
     // (DiscoveryTarget.h), bind port from RESINOR_DISCOVERY_PORT; the confirmation wait from

@@ -130,7 +130,7 @@ void PrinterSimulator::onSessionData(Session *session)
         if (decodeBinary(frame, &code, &body))
             onBinary(session, code, body);
         else if (!frame.isEmpty())
-            onText(session, decodeText(frame));
+            onText(session, decodeText(frame, m_options.textEncoding));
         if (!m_sessions.contains(session))
             return;
     }
@@ -148,7 +148,7 @@ void PrinterSimulator::send(Session *session, const QByteArray &payload)
 
 void PrinterSimulator::sendText(Session *session, const QString &text)
 {
-    send(session, encodeText(text));
+    send(session, encodeText(text, m_options.textEncoding));
 }
 
 void PrinterSimulator::sendLinked(Session *session)
@@ -280,7 +280,8 @@ void PrinterSimulator::onBinary(Session *session, qint32 code, const QByteArray 
             say(QStringLiteral("holder question ignored"));
             break;
         }
-        send(session, encodeBinary(BinaryCode::Holder, encodeHolder(encodeText(m_holder))));
+        send(session, encodeBinary(BinaryCode::Holder,
+                                   encodeHolder(encodeText(m_holder, m_options.textEncoding))));
         break;
     case BinaryCode::Hold: {
         bool take = false;
@@ -291,7 +292,7 @@ void PrinterSimulator::onBinary(Session *session, qint32 code, const QByteArray 
             say(QStringLiteral("hold ignored"));
             break;
         }
-        const QString who = decodeText(identity);
+        const QString who = decodeText(identity, m_options.textEncoding);
         if (take && (m_holder.isEmpty() || m_holder == who)) {
             m_holder = who;
             say(QStringLiteral("hold taken %1").arg(who));
@@ -303,7 +304,8 @@ void PrinterSimulator::onBinary(Session *session, qint32 code, const QByteArray 
         } else {
             say(QStringLiteral("release refused %1").arg(who));
         }
-        send(session, encodeBinary(BinaryCode::Holder, encodeHolder(encodeText(m_holder))));
+        send(session, encodeBinary(BinaryCode::Holder,
+                                   encodeHolder(encodeText(m_holder, m_options.textEncoding))));
         break;
     }
     case BinaryCode::BoardPacket:

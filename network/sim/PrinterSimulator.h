@@ -46,8 +46,10 @@ struct SimOptions {
     bool garbage = false;       // sends an unreadable frame after "linked"
     bool closeMidFrame = false; // after "linked", sends half a frame and closes the connection
     bool mute = false;          // answers discovery but never a message on the command channel
-    bool printing = false;      // starts in the middle of a print
-    bool ignoreHolds = false;   // never answers hold requests or holder questions
+    // The encoding the printer's firmware reads and writes texts in.
+    PrinterProtocol::TextEncoding textEncoding = PrinterProtocol::TextEncoding::Utf8;
+    bool printing = false;    // starts in the middle of a print
+    bool ignoreHolds = false; // never answers hold requests or holder questions
 };
 
 // One simulated printer on one address: discovery answer, command channel, transfer, printing by

@@ -103,6 +103,10 @@ int main(int argc, char **argv)
     const QCommandLineOption mute(
         QStringLiteral("mute"),
         QStringLiteral("Answer discovery but never a message on the command channel."));
+    const QCommandLineOption textEncoding(
+        QStringLiteral("text-encoding"),
+        QStringLiteral("Encoding of texts on the command channel: utf-8 (default) or gbk."),
+        QStringLiteral("NAME"), QStringLiteral("utf-8"));
     const QCommandLineOption lifetime(QStringLiteral("lifetime"),
                                       QStringLiteral("End after SECONDS (default: never)."),
                                       QStringLiteral("SECONDS"), QStringLiteral("0"));
@@ -110,7 +114,7 @@ int main(int argc, char **argv)
                        keepAlive,    aliveSeconds, handshake,     storage,  layerSeconds,
                        layers,       version,      supplies,      heldBy,   board,
                        printing,     vanish,       garbage,       lifetime, ignoreHolds,
-                       confirmEarly, confirmDelay, closeMidFrame, mute});
+                       confirmEarly, confirmDelay, closeMidFrame, mute,     textEncoding});
     parser.process(app);
 
     SimOptions options;
@@ -196,6 +200,8 @@ int main(int argc, char **argv)
     options.garbage = parser.isSet(garbage);
     options.closeMidFrame = parser.isSet(closeMidFrame);
     options.mute = parser.isSet(mute);
+    if (!PrinterProtocol::parseTextEncoding(parser.value(textEncoding), &options.textEncoding))
+        return usage(QStringLiteral("--text-encoding is utf-8 or gbk"));
     options.ignoreHolds = parser.isSet(ignoreHolds);
     options.printing = parser.isSet(printing);
     const double life = parser.value(lifetime).toDouble(&ok);

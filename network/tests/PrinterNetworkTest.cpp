@@ -391,6 +391,45 @@ INSTANTIATE_TEST_SUITE_P(
                       TransferCase{"emptyPackage", "empty.vxpr", 0, false}),
     [](const auto &info) { return std::string(info.param.name); });
 
+struct EncodingTransferCase {
+    const char *name;
+    const char *encoding;
+};
+NAMED_CASE(EncodingTransferCase)
+
+class EncodedName : public ::testing::TestWithParam<EncodingTransferCase>
+{
+};
+
+TEST_P(EncodedName, ArrivesUnderItsNameWhenBothSidesAgree)
+{
+    REQUIRE_SIM();
+    const QString encodingName = QLatin1String(GetParam().encoding);
+    SimPrinter sim(loopbackAddress(37), {QStringLiteral("--text-encoding"), encodingName,
+                                         QStringLiteral("--broadcast"), QStringLiteral("none")});
+    ASSERT_TRUE(sim.isReady());
+    NetworkOptions options = loopbackOptions(sim.address());
+    ASSERT_TRUE(PrinterProtocol::parseTextEncoding(encodingName, &options.textEncoding));
+    Linked linked(sim.address(), options);
+    ASSERT_TRUE(linked.described);
+    QTemporaryDir dir;
+    const QString name = QStringLiteral("零件 测试.vxpr");
+    const QString path = QDir(dir.path()).filePath(name);
+    const QByteArray bytes = randomBytes(5000);
+    testsupport::writeFile(path, bytes);
+    linked.client->set("isPrintSelected", "1");
+    QSignalSpy finished(linked.net.get(), &NetworkApp::sTransferFinished);
+    EXPECT_EQ(linked.net->sendPrintPackage(path), 1);
+    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }, 20000));
+    EXPECT_TRUE(finished.at(0).at(1).toBool()) << finished.at(0).at(2).toString().toStdString();
+    EXPECT_EQ(testsupport::readFile(QDir(sim.storage()).filePath(name)), bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Encodings, EncodedName,
+                         ::testing::Values(EncodingTransferCase{"utf8", "utf-8"},
+                                           EncodingTransferCase{"gbk", "gbk"}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 TEST(PrinterNetwork, TwoPrintersReceiveTheSameFileIndependently)
 {
     REQUIRE_SIM();

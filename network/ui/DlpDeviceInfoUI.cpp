@@ -309,7 +309,7 @@ void DlpDeviceInfoUI::onParseCommand(NetClientCmd *client, QByteArray cmd)
         code != qint32(PrinterProtocol::BinaryCode::Holder) ||
         !PrinterProtocol::decodeHolder(body, &holder))
         return;
-    applyHolder(PrinterProtocol::decodeText(holder));
+    applyHolder(PrinterProtocol::decodeText(holder, client->textEncoding()));
 }
 
 void DlpDeviceInfoUI::applyHolder(const QString &holder)
