@@ -83,9 +83,16 @@ DlpDeviceDetails::DlpDeviceDetails(QWidget *parent) : QDialog(parent)
     m_lbStatus = new QLabel(tr("TextLabel"), this);
     m_lbStatus->setObjectName(QStringLiteral("lbStatus"));
     m_lbStatus->setWordWrap(true);
+    // Outside the tabs, which are disabled while an operation runs.
+    m_pbCancel = new QPushButton(tr("Cancel"), this);
+    m_pbCancel->setObjectName(QStringLiteral("pbCancel"));
+    m_pbCancel->setEnabled(false);
+    auto *statusRow = new QHBoxLayout;
+    statusRow->addWidget(m_lbStatus, 1);
+    statusRow->addWidget(m_pbCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
-    layout->addWidget(m_lbStatus);
+    layout->addLayout(statusRow);
 
     connect(m_tabs, &QTabWidget::currentChanged, this, &DlpDeviceDetails::onTabIndexChange);
     connect(m_pbSearch, &QPushButton::clicked, this, &DlpDeviceDetails::onSearchClick);
@@ -102,6 +109,10 @@ DlpDeviceDetails::DlpDeviceDetails(QWidget *parent) : QDialog(parent)
             &DlpDeviceDetails::onResetLightmachine);
     connect(m_pbSystemConfig, &QPushButton::clicked, this, &DlpDeviceDetails::onSystemConfig);
     connect(m_pbCoreDump, &QPushButton::clicked, this, &DlpDeviceDetails::onDownCoreDumpFile);
+    connect(m_pbCancel, &QPushButton::clicked, this, [this] {
+        if (m_running)
+            m_running->cancel();
+    });
 }
 
 DlpDeviceDetails::~DlpDeviceDetails() = default;
@@ -117,6 +128,9 @@ bool DlpDeviceDetails::firmwareUpgradeRunning() const
 
 void DlpDeviceDetails::done(int result)
 {
+    // The operation's own event loop runs inside this dialog; its Cancel button ends it.
+    if (m_running)
+        return;
     if (firmwareUpgradeRunning()) {
         QMessageBox box(QMessageBox::Warning, tr("Tip"),
                         tr("The control board firmware upgrade is still running. Breaking it off "
@@ -283,21 +297,36 @@ QString DlpDeviceDetails::chooseFile(const char *title, const char *filter, cons
     return file;
 }
 
-void DlpDeviceDetails::runUpload(const QString &file, int which)
+void DlpDeviceDetails::runOperation(const std::function<void(DeviceMaintenance &)> &operation,
+                                    bool withProgress)
 {
     DeviceMaintenance maintenance(m_connection, this);
-    connect(&maintenance, &DeviceMaintenance::sProgress, this,
-            qOverload<QString, int>(&DlpDeviceDetails::onShowMsg));
+    if (withProgress)
+        connect(&maintenance, &DeviceMaintenance::sProgress, this,
+                qOverload<QString, int>(&DlpDeviceDetails::onShowMsg));
     connect(&maintenance, &DeviceMaintenance::sStatus, this,
             qOverload<QString>(&DlpDeviceDetails::onShowMsg));
-    setEnabled(false);
-    if (which == Calibration)
-        maintenance.uploadCalibration(file);
-    else if (which == LightPower)
-        maintenance.uploadLightPowerImage(file);
-    else
-        maintenance.uploadMaterial(file);
-    setEnabled(true);
+    m_running = &maintenance;
+    m_tabs->setEnabled(false);
+    m_pbCancel->setEnabled(true);
+    operation(maintenance);
+    m_pbCancel->setEnabled(false);
+    m_tabs->setEnabled(true);
+    m_running = nullptr;
+}
+
+void DlpDeviceDetails::runUpload(const QString &file, int which)
+{
+    runOperation(
+        [&](DeviceMaintenance &maintenance) {
+            if (which == Calibration)
+                maintenance.uploadCalibration(file);
+            else if (which == LightPower)
+                maintenance.uploadLightPowerImage(file);
+            else
+                maintenance.uploadMaterial(file);
+        },
+        true);
 }
 
 void DlpDeviceDetails::onCalibrationLightMachine()
@@ -345,12 +374,7 @@ void DlpDeviceDetails::onResetLightmachine()
         QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer != QMessageBox::Yes)
         return;
-    DeviceMaintenance maintenance(m_connection, this);
-    connect(&maintenance, &DeviceMaintenance::sStatus, this,
-            qOverload<QString>(&DlpDeviceDetails::onShowMsg));
-    setEnabled(false);
-    maintenance.resetCalibration();
-    setEnabled(true);
+    runOperation([](DeviceMaintenance &maintenance) { maintenance.resetCalibration(); }, false);
 }
 
 void DlpDeviceDetails::onSystemConfig()
@@ -362,14 +386,8 @@ void DlpDeviceDetails::onSystemConfig()
                    QT_TR_NOOP("Image File(*.zip)"), QStringLiteral("sysCfgFileDir"));
     if (file.isEmpty())
         return;
-    DeviceMaintenance maintenance(m_connection, this);
-    connect(&maintenance, &DeviceMaintenance::sProgress, this,
-            qOverload<QString, int>(&DlpDeviceDetails::onShowMsg));
-    connect(&maintenance, &DeviceMaintenance::sStatus, this,
-            qOverload<QString>(&DlpDeviceDetails::onShowMsg));
-    setEnabled(false);
-    maintenance.installSystemConfig(file);
-    setEnabled(true);
+    runOperation([&](DeviceMaintenance &maintenance) { maintenance.installSystemConfig(file); },
+                 true);
 }
 
 void DlpDeviceDetails::onDownCoreDumpFile()
@@ -384,14 +402,8 @@ void DlpDeviceDetails::onDownCoreDumpFile()
         return;
     }
     settings.setValue(QStringLiteral("CoreDumpFileDir"), folder);
-    DeviceMaintenance maintenance(m_connection, this);
-    connect(&maintenance, &DeviceMaintenance::sProgress, this,
-            qOverload<QString, int>(&DlpDeviceDetails::onShowMsg));
-    connect(&maintenance, &DeviceMaintenance::sStatus, this,
-            qOverload<QString>(&DlpDeviceDetails::onShowMsg));
-    setEnabled(false);
-    maintenance.downloadCoreDump(folder);
-    setEnabled(true);
+    runOperation([&](DeviceMaintenance &maintenance) { maintenance.downloadCoreDump(folder); },
+                 true);
 }
 
 void DlpDeviceDetails::onSearchClick()

@@ -5,6 +5,9 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
+class DeviceMaintenance;
 class DlpHardwareUpgrade;
 class NetClientCmd;
 class QLabel;
@@ -70,6 +73,8 @@ class DlpDeviceDetails : public QDialog
     QString chooseFile(const char *title, const char *filter, const QString &key);
     bool confirmWhilePrinting();
     void runUpload(const QString &file, int which);
+    // Runs one maintenance operation with the tabs disabled and the Cancel button enabled.
+    void runOperation(const std::function<void(DeviceMaintenance &)> &operation, bool withProgress);
 
     QPointer<NetClientCmd> m_client;
     QPointer<QSsh::SshConnection> m_connection;
@@ -90,6 +95,8 @@ class DlpDeviceDetails : public QDialog
     QPushButton *m_pbSystemConfig;
     QPushButton *m_pbCoreDump;
     QLabel *m_lbStatus;
+    QPushButton *m_pbCancel;
+    DeviceMaintenance *m_running = nullptr;
     QPointer<DlpHardwareUpgrade> m_hardware;
     bool m_closeAfterUpgrade = false;
     int m_closeResult = QDialog::Rejected;

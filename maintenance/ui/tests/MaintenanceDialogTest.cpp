@@ -828,3 +828,45 @@ INSTANTIATE_TEST_SUITE_P(Answers, ClosingDuringFirmwareTest,
                          [](const ::testing::TestParamInfo<ClosingCase> &info) {
                              return std::string(info.param.name);
                          });
+
+TEST_F(MaintenanceDialogTest, CancelButtonEndsAStalledCopy)
+{
+    // The inactivity timeout is far away: only the user's Cancel ends the copy.
+    QSettings().setValue(QStringLiteral("ssh/inactivityTimeout"), 600);
+    if (QSsh::SshConnection *old = dsshsession::instance()->lastConnection())
+        old->disconnectFromHost();
+    waitUntil([] {
+        QSsh::SshConnection *old = dsshsession::instance()->lastConnection();
+        return !old || old->state() != QSsh::SshConnection::Connected;
+    });
+    openDialog();
+    QPushButton *cancel = button("pbCancel");
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_FALSE(cancel->isEnabled()) << "nothing runs yet";
+    auto *tabs = m_dialog->findChild<QTabWidget *>();
+    const QString local = m_scratch.filePath(QStringLiteral("calibration.ini"));
+    testsupport::writeFile(local, QByteArray(400 * 1024, 'c'));
+    s_server->setSftpFault(testsupport::SshTestServer::SftpFault::Stall, 100 * 1024);
+    ModalAnswer<QFileDialog> choose([&](QFileDialog *d) { chooseFile(d, local); });
+    bool clicked = false;
+    bool tabsDisabled = false;
+    QTimer press;
+    QObject::connect(&press, &QTimer::timeout, [&] {
+        if (clicked || !cancel->isEnabled())
+            return;
+        tabsDisabled = !tabs->isEnabled();
+        clicked = true;
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    });
+    press.start(50);
+    click("pbCalibration");
+    press.stop();
+    s_server->setSftpFault(testsupport::SshTestServer::SftpFault::None, 0);
+    EXPECT_TRUE(choose.seen());
+    EXPECT_TRUE(clicked);
+    EXPECT_TRUE(tabsDisabled) << "the operation's own buttons are off while it runs";
+    EXPECT_FALSE(cancel->isEnabled());
+    EXPECT_TRUE(tabs->isEnabled());
+    EXPECT_FALSE(QFile::exists(
+        s_server->home() + QStringLiteral("/.Brevimund/lightCalib/LightMachineCalibration.ini")));
+}
