@@ -357,7 +357,10 @@ void DlpDeviceInfoUI::onStop()
 void DlpDeviceInfoUI::onProgress(qulonglong percent)
 {
     m_progress->setValue(int(percent));
-    m_progressText->setText(QString::number(percent) + QLatin1Char('%'));
+    // The transfer's last report may come after every byte went out: the printer is confirming.
+    m_progressText->setText(m_client && m_client->awaitingConfirmation()
+                                ? tr("waitingForConfirm")
+                                : QString::number(percent) + QLatin1Char('%'));
     if (m_client)
         m_client->set(QStringLiteral("upload"),
                       percent == 0 ? QString() : QString::number(percent));
