@@ -344,7 +344,8 @@ TEST_P(Transfer, TheReceivedBytesEqualTheSentFile)
 {
     REQUIRE_SIM();
     const TransferCase &tc = GetParam();
-    SimPrinter sim(loopbackAddress(20 + int(tc.size % 7)));
+    SimPrinter sim(loopbackAddress(20 + int(tc.size % 7)),
+                   {QStringLiteral("--broadcast"), QStringLiteral("none")});
     ASSERT_TRUE(sim.isReady());
     Linked linked(sim.address());
     ASSERT_TRUE(linked.described);
@@ -466,8 +467,8 @@ TEST(PrinterNetwork, TwoPrintersReceiveTheSameFileIndependently)
 TEST(PrinterNetwork, APrinterThatVanishesMidTransferIsReported)
 {
     REQUIRE_SIM();
-    SimPrinter sim(loopbackAddress(32),
-                   {QStringLiteral("--vanish-after"), QStringLiteral("100000")});
+    SimPrinter sim(loopbackAddress(32), {QStringLiteral("--vanish-after"), QStringLiteral("100000"),
+                                         QStringLiteral("--broadcast"), QStringLiteral("none")});
     ASSERT_TRUE(sim.isReady());
     Linked linked(sim.address());
     ASSERT_TRUE(linked.described);
@@ -488,7 +489,7 @@ TEST(PrinterNetwork, APrinterThatVanishesMidTransferIsReported)
 TEST(PrinterNetwork, ASecondSendIsRefusedWithoutTouchingThePendingOne)
 {
     REQUIRE_SIM();
-    SimPrinter sim(loopbackAddress(35));
+    SimPrinter sim(loopbackAddress(35), {QStringLiteral("--broadcast"), QStringLiteral("none")});
     ASSERT_TRUE(sim.isReady());
     Linked linked(sim.address());
     ASSERT_TRUE(linked.described);
@@ -524,8 +525,11 @@ TEST(PrinterNetwork, ASecondSendIsRefusedWithoutTouchingThePendingOne)
 TEST(PrinterNetwork, AConfirmationBeforeTheLastByteIsAFailure)
 {
     REQUIRE_SIM();
+    // No broadcast: a session of another test program would share this one's peer address and
+    // could be handed the transfer.
     SimPrinter sim(loopbackAddress(34),
-                   {QStringLiteral("--confirm-early-after"), QStringLiteral("0")});
+                   {QStringLiteral("--confirm-early-after"), QStringLiteral("0"),
+                    QStringLiteral("--broadcast"), QStringLiteral("none")});
     ASSERT_TRUE(sim.isReady());
     Linked linked(sim.address());
     ASSERT_TRUE(linked.described);
@@ -559,7 +563,8 @@ TEST_P(SlowConfirmation, TheWaitStartsAtTheLastByteAndGrowsWithTheFile)
     REQUIRE_SIM();
     const ConfirmCase &cc = GetParam();
     SimPrinter sim(loopbackAddress(36),
-                   {QStringLiteral("--confirm-delay-ms"), QString::number(cc.delayMs)});
+                   {QStringLiteral("--confirm-delay-ms"), QString::number(cc.delayMs),
+                    QStringLiteral("--broadcast"), QStringLiteral("none")});
     ASSERT_TRUE(sim.isReady());
     NetworkOptions options = loopbackOptions(sim.address());
     options.confirmTimeoutMs = cc.baseMs;
