@@ -22,6 +22,11 @@ bool interrupted();
 // True when a and b name the same existing file, also through symbolic or hard links.
 bool sameFile(const QString &a, const QString &b);
 
+// Makes a write to a pipe whose reader has gone ("Resinor --export-vxpr - part.stl | head")
+// fail with an error the verb reports, instead of ending the process silently by SIGPIPE.
+// Does nothing where there is no such signal (Windows).
+void ignoreBrokenPipe();
+
 // True when the standard error stream is a terminal.
 bool stderrIsTerminal();
 

@@ -31,6 +31,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -923,7 +924,9 @@ int runExportVxpr(const CliArgs &args, const HeadlessServices &services, QTextSt
     withIslands.job.layerVisitor = islandVisitor(islands);
     QString error;
     if (!exportVxpr(args.output, withIslands, args.progress, &error)) {
-        err << "Resinor: cannot write " << args.output << ": " << error << '\n';
+        err << "Resinor: cannot write "
+            << (args.output == QLatin1String("-") ? QStringLiteral("standard output") : args.output)
+            << ": " << error << '\n';
         return 1;
     }
     warnOfIslands(islands, err);
@@ -1173,7 +1176,14 @@ int runHeadless(const QStringList &arguments, const HeadlessServices &services)
         status = runIslands(cli, out, err);
     restoreInterrupt();
     out.flush();
+    const bool outputLost = out.status() != QTextStream::Ok || std::ferror(stdout);
+    const int writeError = errno;
     progress.endLine();
+    if (outputLost && status == 0) {
+        err << "Resinor: cannot write standard output: " << std::strerror(writeError) << '\n';
+        err.flush();
+        status = 1;
+    }
     if (interrupted() && status != 0) {
         err << "Resinor: interrupted; no output was written\n";
         err.flush();

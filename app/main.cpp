@@ -18,6 +18,9 @@ int main(int argc, char **argv)
 {
     if (argc > 1 && std::strcmp(argv[1], "--crash-report") == 0)
         return CrashHandler::runReport(argc, argv);
+    // Every verb reports a failed write to its output and exits 1; a reader that went away
+    // must not end the program silently instead.
+    ignoreBrokenPipe();
     if (argc > 1 && std::strcmp(argv[1], "--maintain") == 0)
         return runMaintainCommandLine(argc, argv);
     for (int i = 1; i < argc; ++i)

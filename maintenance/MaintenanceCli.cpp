@@ -172,6 +172,14 @@ int runMaintainCommandLine(int argc, char **argv)
         out << "maintain: " << text << '\n';
         out.flush();
     };
+    // Failures go where every other verb puts them: standard error, prefixed "Resinor:".
+    auto fail = [&](const QString &failedStep, const QString &why) {
+        out.flush();
+        err << "Resinor: printer " << request.host << ": failed: " << failedStep << ": " << why
+            << '\n';
+        err.flush();
+        return 1;
+    };
     dsshsession *session = dsshsession::instance();
     request.login.applyTo(session);
     step(QStringLiteral("connect: %1@%2 port %3")
@@ -182,8 +190,7 @@ int runMaintainCommandLine(int argc, char **argv)
     if (!connection) {
         const QString why = session->lastConnectTimedOut() ? QStringLiteral("ssh connect time out")
                                                            : session->lastError();
-        step(QStringLiteral("failed: connect: %1").arg(why));
-        return 1;
+        return fail(QStringLiteral("connect"), why);
     }
 
     DeviceMaintenance maintenance(connection);
@@ -208,8 +215,7 @@ int runMaintainCommandLine(int argc, char **argv)
         outcome = maintenance.downloadCoreDump(path);
 
     if (!outcome.ok) {
-        step(QStringLiteral("failed: %1: %2").arg(outcome.failedStep, outcome.error));
-        return 1;
+        return fail(outcome.failedStep, outcome.error);
     }
     step(QStringLiteral("done: %1 on %2").arg(op, request.host));
     return 0;

@@ -9,6 +9,8 @@
 #include <QHostAddress>
 #include <QTimer>
 
+#include <limits>
+
 NetClientCmd::NetClientCmd(QObject *parent, int keepAliveIntervalMs)
     : QTcpSocket(parent), m_keepAlive(new CheckConnectTimer(10, this, keepAliveIntervalMs))
 {
@@ -16,6 +18,13 @@ NetClientCmd::NetClientCmd(QObject *parent, int keepAliveIntervalMs)
     connect(this, &QAbstractSocket::errorOccurred, this,
             [this](QAbstractSocket::SocketError error) { onError(error); });
     connect(this, &QAbstractSocket::disconnected, this, [this] {
+        if (m_dropReason.isEmpty())
+            m_dropReason =
+                m_decoder.pending() > 0
+                    ? QStringLiteral("the printer closed the connection in the middle of a "
+                                     "message (%1 bytes of it received)")
+                          .arg(m_decoder.pending())
+                    : QStringLiteral("the printer closed the connection");
         if (m_transfer)
             onTransError(QStringLiteral("the printer closed the command connection"));
         if (m_confirmTimer)
@@ -46,6 +55,8 @@ void NetClientCmd::readByte()
     if (status == PrinterProtocol::FrameDecoder::Status::BadLength) {
         qWarning().noquote() << "Error - <" + peerAddress().toString() + ">" << m_decoder.error()
                              << "; dropping the connection";
+        m_dropReason =
+            QStringLiteral("the printer sent an unreadable message: %1").arg(m_decoder.error());
         abort();
     }
 }
@@ -123,7 +134,7 @@ void NetClientCmd::announceTransfer()
     const QString text = PrinterProtocol::transforAnnouncement(path, QFileInfo(path).size(),
                                                                get(QStringLiteral("afterPrint")),
                                                                get(QStringLiteral("fileType")));
-    writeBytes(PrinterProtocol::encodeText(text));
+    writeBytes(PrinterProtocol::encodeText(text, m_textEncoding));
 }
 
 void NetClientCmd::startStreaming()
@@ -205,14 +216,28 @@ void NetClientCmd::endTransfer(const QString &error)
         reportTransfer(false, reason);
         return;
     }
-    // Written is not received: only the printer's "transforend" says the file arrived.
+    // Written is not received: only the printer's "transforend" says the file arrived. The wait
+    // starts now, at the last byte, and grows with the file: the printer unpacks a large
+    // package before it answers.
+    const qint64 timeoutMs = confirmTimeoutFor(size, m_confirmTimeoutMs, m_confirmPer100MbMs);
     m_confirmTimer = new QTimer(this);
     m_confirmTimer->setSingleShot(true);
-    connect(m_confirmTimer, &QTimer::timeout, this, [this] {
-        reportTransfer(false, QStringLiteral("the printer did not confirm the file within %1 s")
-                                  .arg(m_confirmTimeoutMs / 1000.0));
+    connect(m_confirmTimer, &QTimer::timeout, this, [this, timeoutMs] {
+        reportTransfer(false, QStringLiteral("the printer did not confirm the file within %1 s "
+                                             "of its last byte")
+                                  .arg(timeoutMs / 1000.0));
     });
-    m_confirmTimer->start(m_confirmTimeoutMs);
+    m_confirmTimer->start(int(timeoutMs));
+    emit sAwaitingConfirmation(this, timeoutMs);
+}
+
+qint64 NetClientCmd::confirmTimeoutFor(qint64 size, int baseMs, int per100MbMs)
+{
+    constexpr qint64 kHundredMb = 100LL * 1000 * 1000;
+    const qint64 started = size <= 0 ? 0 : (size + kHundredMb - 1) / kHundredMb;
+    // QTimer takes an int of milliseconds.
+    return qBound<qint64>(0, qint64(qMax(0, baseMs)) + started * qMax(0, per100MbMs),
+                          std::numeric_limits<int>::max());
 }
 
 void NetClientCmd::onError(QAbstractSocket::SocketError)

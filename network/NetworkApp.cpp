@@ -9,6 +9,7 @@
 #include "network/PrinterProtocol.h"
 
 #include <QDebug>
+#include <QSettings>
 #include <QTimer>
 
 NetworkOptions NetworkOptions::fromEnvironment()
@@ -20,6 +21,26 @@ NetworkOptions NetworkOptions::fromEnvironment()
     else
         qWarning().noquote() << "discovery is off:" << target.error;
     options.discoveryBindPort = ::discoveryBindPort();
+    const auto milliseconds = [](const char *variable, const QString &key, int fallback) {
+        bool ok = false;
+        const int fromEnvironment = qEnvironmentVariableIntValue(variable, &ok);
+        if (ok && fromEnvironment >= 0)
+            return fromEnvironment;
+        const double seconds = QSettings().value(key).toDouble(&ok);
+        if (ok && seconds >= 0 && seconds < 24 * 3600)
+            return int(seconds * 1000);
+        return fallback;
+    };
+    options.confirmTimeoutMs =
+        milliseconds("RESINOR_CONFIRM_TIMEOUT_MS", QStringLiteral("network/confirmTimeout"),
+                     options.confirmTimeoutMs);
+    options.confirmPer100MbMs =
+        milliseconds("RESINOR_CONFIRM_PER_100MB_MS",
+                     QStringLiteral("network/confirmSecondsPer100MB"), options.confirmPer100MbMs);
+    const QString encoding = QSettings().value(QStringLiteral("network/textEncoding")).toString();
+    if (!encoding.isEmpty() && !PrinterProtocol::parseTextEncoding(encoding, &options.textEncoding))
+        qWarning().noquote() << "network/textEncoding" << encoding
+                             << "is neither utf-8 nor gbk; using utf-8";
     return options;
 }
 
@@ -90,6 +111,8 @@ void NetworkApp::linkDevice(QString IP)
 
     auto *client = new NetClientCmd(nullptr, m_options.keepAliveIntervalMs);
     client->setTransferConnectTimeout(m_options.transferConnectTimeoutMs);
+    client->setTransferConfirmTimeout(m_options.confirmTimeoutMs, m_options.confirmPer100MbMs);
+    client->setTextEncoding(m_options.textEncoding);
     m_connecting.insert(key, client);
     auto *timer = new QTimer(client);
     timer->setSingleShot(true);
@@ -113,8 +136,11 @@ void NetworkApp::linkDevice(QString IP)
         if (m_connecting.value(key) != client)
             return;
         m_connecting.remove(key);
-        connect(client, &QAbstractSocket::disconnected, this,
-                [this, client] { removeClient(client); });
+        connect(client, &QAbstractSocket::disconnected, this, [this, client, key] {
+            if (m_devices.contains(client))
+                emit sDeviceLost(key, client->dropReason());
+            removeClient(client);
+        });
         connect(client, &NetClientCmd::sParseCommand, this,
                 [this](NetClientCmd *c, const QByteArray &cmd) {
                     onParseCommand(c, cmd);
@@ -122,6 +148,8 @@ void NetworkApp::linkDevice(QString IP)
                 });
         connect(client, &NetClientCmd::sTransferFinished, this, &NetworkApp::sTransferFinished);
         connect(client, &NetClientCmd::sTransferConfirmed, this, &NetworkApp::sTransferConfirmed);
+        connect(client, &NetClientCmd::sAwaitingConfirmation, this,
+                &NetworkApp::sAwaitingConfirmation);
         connect(client, &NetClientCmd::sPropertiesChanged, this, &NetworkApp::sPropertiesChanged);
         m_devices.append(client);
         client->writeBytes(PrinterProtocol::encodeText(QStringLiteral("link")));
@@ -163,7 +191,8 @@ void NetworkApp::onParseCommand(NetClientCmd *client, QByteArray cmd)
         if (PrinterProtocol::decodeBinary(cmd, &code, &body) &&
             code == qint32(PrinterProtocol::BinaryCode::Holder) &&
             PrinterProtocol::decodeHolder(body, &holder)) {
-            client->set(QStringLiteral("holder"), PrinterProtocol::decodeText(holder));
+            client->set(QStringLiteral("holder"),
+                        PrinterProtocol::decodeText(holder, client->textEncoding()));
             emit client->sPropertiesChanged(client);
         }
         return;
@@ -173,11 +202,13 @@ void NetworkApp::onParseCommand(NetClientCmd *client, QByteArray cmd)
 
 void NetworkApp::onAsciiParseCommand(NetClientCmd *client, QByteArray cmd)
 {
-    const QString text = PrinterProtocol::decodeText(cmd);
+    const QString text = PrinterProtocol::decodeText(cmd, client->textEncoding());
     const QString first = PrinterProtocol::words(text).value(0);
     if (first == QLatin1String("authenticate")) {
-        client->writeBytes(PrinterProtocol::encodeText(PrinterProtocol::authenticateReply(
-            m_identity.host, m_identity.address, m_identity.user)));
+        client->writeBytes(
+            PrinterProtocol::encodeText(PrinterProtocol::authenticateReply(
+                                            m_identity.host, m_identity.address, m_identity.user),
+                                        client->textEncoding()));
     } else if (first == QLatin1String("linked")) {
         client->setTransferPort(PrinterProtocol::parseLinked(text).transferPort);
         client->set(QStringLiteral("IP"), client->peerAddress().toString());
@@ -219,7 +250,13 @@ int NetworkApp::sendPrintPackage(const QString &path)
 
 int NetworkApp::sendUpgradePackage(const QString &path)
 {
-    return sendToSelected(path, QStringLiteral("upgrade"), QStringLiteral("isManagerSelected"));
+    const QString key = QStringLiteral("isManagerSelected");
+    const int started = sendToSelected(path, QStringLiteral("upgrade"), key);
+    // A choice of upgrade targets is for this package only: the next one goes to the printers
+    // chosen for it, not to every printer ever chosen.
+    for (NetClientCmd *client : qAsConst(m_devices))
+        client->set(key, QString());
+    return started;
 }
 
 bool NetworkApp::isTransferIdle() const
@@ -243,7 +280,8 @@ void NetworkApp::requestHold(NetClientCmd *client, bool take)
 {
     client->writeBytes(PrinterProtocol::encodeBinary(
         PrinterProtocol::BinaryCode::Hold,
-        PrinterProtocol::encodeHold(take, PrinterProtocol::encodeText(m_identity.text()))));
+        PrinterProtocol::encodeHold(
+            take, PrinterProtocol::encodeText(m_identity.text(), client->textEncoding()))));
 }
 
 void NetworkApp::requestDetails(NetClientCmd *client)

@@ -3,6 +3,7 @@
 #include "app/IPrinterNetwork.h"
 #include "network/DeviceInfos.h"
 #include "network/LocalIdentity.h"
+#include "network/PrinterProtocol.h"
 
 #include <QHostAddress>
 #include <QMap>
@@ -20,9 +21,18 @@ struct NetworkOptions {
     int linkTimeoutMs = 2000;
     int transferConnectTimeoutMs = 30000;
     int keepAliveIntervalMs = 9000;
+    // The wait for a printer's confirmation after the last byte of a file: the base plus the
+    // second value for every started 100 MB (NetClientCmd::setTransferConfirmTimeout).
+    int confirmTimeoutMs = 60000;
+    int confirmPer100MbMs = 30000;
+    // Texts to and from the printers: the setting "network/textEncoding", "utf-8" (default) or
+    // "gbk".
+    PrinterProtocol::TextEncoding textEncoding = PrinterProtocol::TextEncoding::Utf8;
 
     // The program's settings: target by option, environment, settings key or default
-    // (DiscoveryTarget.h), bind port from RESINOR_DISCOVERY_PORT.
+    // (DiscoveryTarget.h), bind port from RESINOR_DISCOVERY_PORT; the confirmation wait from
+    // the settings "network/confirmTimeout" and "network/confirmSecondsPer100MB" (seconds) or
+    // the environment variables RESINOR_CONFIRM_TIMEOUT_MS and RESINOR_CONFIRM_PER_100MB_MS.
     static NetworkOptions fromEnvironment();
 };
 
@@ -53,6 +63,7 @@ class NetworkApp : public QThread, public IPrinterNetwork
     // IPrinterNetwork
     void queryDevices() override { onQueryDeviceInfo(); }
     int sendPrintPackage(const QString &path) override;
+    // Sends to the printers marked "isManagerSelected" and clears every such mark.
     int sendUpgradePackage(const QString &path) override;
     // Logs "<address>:is transforing...." for every busy printer.
     bool isTransferIdle() const override;
@@ -79,9 +90,13 @@ class NetworkApp : public QThread, public IPrinterNetwork
     void updateDeviceList(DeviceInfos clientList);
     // A connection attempt failed (refused or timed out) with the reason.
     void sLinkFailed(QString IP, QString reason);
+    // An open connection ended (the printer closed it, or sent what cannot be read) and the
+    // printer left the list.
+    void sDeviceLost(QString IP, QString reason);
     // Relays of every printer's transfer outcome and record changes.
     void sTransferFinished(NetClientCmd *client, bool ok, QString error);
     void sTransferConfirmed(NetClientCmd *client);
+    void sAwaitingConfirmation(NetClientCmd *client, qint64 timeoutMs);
     void sPropertiesChanged(NetClientCmd *client);
 
   protected:

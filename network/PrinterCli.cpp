@@ -20,9 +20,11 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <limits>
 
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -208,6 +210,9 @@ class PrinterRun
         QObject::connect(
             m_net.get(), &NetworkApp::sLinkFailed, m_net.get(),
             [this](const QString &ip, const QString &reason) { m_linkErrors.insert(ip, reason); });
+        QObject::connect(
+            m_net.get(), &NetworkApp::sDeviceLost, m_net.get(),
+            [this](const QString &ip, const QString &reason) { m_lostErrors.insert(ip, reason); });
         // Ask every printer who holds it as soon as it has linked.
         QObject::connect(m_net.get(), &NetworkApp::sParseCommand, m_net.get(),
                          [this](NetClientCmd *c, const QByteArray &cmd) {
@@ -222,11 +227,19 @@ class PrinterRun
     NetClientCmd *connectPrinter(const QString &ip)
     {
         m_net->linkDevice(ip);
-        waitFor([&] { return described(m_net->device(ip)) || m_linkErrors.contains(ip); }, 8000);
+        const QString key = QHostAddress(ip).toString();
+        waitFor(
+            [&] {
+                return described(m_net->device(ip)) || m_linkErrors.contains(key) ||
+                       m_lostErrors.contains(key);
+            },
+            8000);
         NetClientCmd *c = m_net->device(ip);
         if (described(c))
             return c;
-        if (m_linkErrors.contains(ip))
+        if (m_lostErrors.contains(key))
+            m_err << "Resinor: printer " << ip << ": " << m_lostErrors.value(key) << '\n';
+        else if (m_linkErrors.contains(ip))
             m_err << "Resinor: printer " << ip << ": cannot connect: " << m_linkErrors.value(ip)
                   << '\n';
         else if (c)
@@ -263,6 +276,7 @@ class PrinterRun
 
     std::unique_ptr<NetworkApp> m_net;
     QMap<QString, QString> m_linkErrors;
+    QMap<QString, QString> m_lostErrors;
     QSet<NetClientCmd *> m_askedHolder;
     QTextStream &m_out;
     QTextStream &m_err;
@@ -292,6 +306,9 @@ int runPrinters(const Cli &cli, QTextStream &out, QTextStream &err)
     clock.start();
     qint64 lastNew = 0;
     int known = 0;
+    QSet<QString> answered;
+    QObject::connect(run.m_net->scanner(), &NetClientScaner::sReportScanedDevice, run.m_net.get(),
+                     [&](const QString &ip) { answered.insert(QHostAddress(ip).toString()); });
     QTimer ask;
     QObject::connect(&ask, &QTimer::timeout, run.m_net.get(),
                      [&] { run.m_net->onQueryDeviceInfo(); });
@@ -322,9 +339,18 @@ int runPrinters(const Cli &cli, QTextStream &out, QTextStream &err)
         if (c->get(QStringLiteral("IP")).isEmpty())
             continue;
         out << printerJson(c) << '\n';
+        answered.remove(QHostAddress(c->get(QStringLiteral("IP"))).toString());
         ++shown;
     }
-    if (shown == 0)
+    // Printers that answered the question but never linked and described themselves are not
+    // absent: saying so would send the user looking for a network fault.
+    if (!answered.isEmpty())
+        err << "Resinor: " << answered.size()
+            << (answered.size() == 1 ? " printer answered at " : " printers answered at ")
+            << target.address << " but did not describe "
+            << (answered.size() == 1 ? "itself" : "themselves") << " within " << cli.waitSeconds
+            << " s\n";
+    else if (shown == 0)
         err << "Resinor: no printer answered at " << target.address << " within " << cli.waitSeconds
             << " s\n";
     return kDone;
@@ -421,6 +447,15 @@ int runSend(const Cli &cli, QTextStream &out, QTextStream &err)
                      });
     QObject::connect(run.m_net.get(), &NetworkApp::sTransferConfirmed, run.m_net.get(),
                      [&](NetClientCmd *c) { confirmed.insert(c); });
+    QObject::connect(run.m_net.get(), &NetworkApp::sAwaitingConfirmation, run.m_net.get(),
+                     [&](NetClientCmd *c, qint64 timeoutMs) {
+                         if (terminal)
+                             std::fputc('\n', stderr);
+                         err << "Resinor: printer " << PrinterRun::ip(c)
+                             << ": waiting for the printer to confirm (up to " << timeoutMs / 1000.0
+                             << " s)\n";
+                         err.flush();
+                     });
     QObject::connect(run.m_net.get(), &NetworkApp::updateDeviceList, run.m_net.get(),
                      [&](const DeviceInfos &list) {
                          for (NetClientCmd *c : qAsConst(targets))
@@ -439,8 +474,13 @@ int runSend(const Cli &cli, QTextStream &out, QTextStream &err)
         c->sendFile(package, QStringLiteral("vxpr"),
                     cli.print ? QStringLiteral("1") : QStringLiteral("0"));
     }
-    // Bounded by a generous floor plus the time of a slow (100 kB/s) link.
-    const int limitMs = int(qMin<qint64>(30000 + size / 100, 3600 * 1000));
+    // Bounded by a generous floor plus the time of a slow (100 kB/s) link, plus the printer's
+    // confirmation time once every byte is out (each printer fails on its own when that ends).
+    const NetworkOptions &options = run.m_net->options();
+    const qint64 transferLimitMs = qMin<qint64>(30000 + size / 100, 3600 * 1000);
+    const qint64 limitMs =
+        transferLimitMs +
+        NetClientCmd::confirmTimeoutFor(size, options.confirmTimeoutMs, options.confirmPer100MbMs);
     const auto done = [&] {
         for (NetClientCmd *c : qAsConst(targets)) {
             if (failures.contains(c))
@@ -450,7 +490,7 @@ int runSend(const Cli &cli, QTextStream &out, QTextStream &err)
         }
         return true;
     };
-    const bool ended = waitFor(done, limitMs);
+    const bool ended = waitFor(done, int(qMin<qint64>(limitMs, std::numeric_limits<int>::max())));
     if (terminal && !targets.isEmpty())
         std::fputc('\n', stderr);
     for (NetClientCmd *c : qAsConst(targets)) {
@@ -644,6 +684,10 @@ int runPrinterCli(int argc, char **argv)
     else if (cli.verb == QLatin1String("--board-firmware"))
         status = runBoardFirmware(cli, out, err);
     out.flush();
+    if ((out.status() != QTextStream::Ok || std::ferror(stdout)) && status == kDone) {
+        err << "Resinor: cannot write standard output: " << std::strerror(errno) << '\n';
+        status = kFailed;
+    }
     err.flush();
     return status;
 }

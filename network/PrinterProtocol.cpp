@@ -1,6 +1,7 @@
 #include "network/PrinterProtocol.h"
 
 #include <QDataStream>
+#include <QTextCodec>
 #include <QtEndian>
 
 namespace PrinterProtocol
@@ -274,13 +275,45 @@ bool decodeHold(const QByteArray &body, bool *take, QByteArray *identity)
     return true;
 }
 
-QByteArray encodeText(const QString &text)
+namespace
 {
+
+QTextCodec *gbkCodec()
+{
+    static QTextCodec *const codec = QTextCodec::codecForName("GBK");
+    return codec;
+}
+
+} // namespace
+
+bool parseTextEncoding(const QString &name, TextEncoding *encoding)
+{
+    const QString n = name.trimmed().toLower();
+    if (n == QLatin1String("utf-8") || n == QLatin1String("utf8"))
+        *encoding = TextEncoding::Utf8;
+    else if (n == QLatin1String("gbk"))
+        *encoding = TextEncoding::Gbk;
+    else
+        return false;
+    return true;
+}
+
+QString textEncodingName(TextEncoding encoding)
+{
+    return encoding == TextEncoding::Gbk ? QStringLiteral("gbk") : QStringLiteral("utf-8");
+}
+
+QByteArray encodeText(const QString &text, TextEncoding encoding)
+{
+    if (encoding == TextEncoding::Gbk && gbkCodec())
+        return gbkCodec()->fromUnicode(text);
     return text.toUtf8();
 }
 
-QString decodeText(const QByteArray &bytes)
+QString decodeText(const QByteArray &bytes, TextEncoding encoding)
 {
+    if (encoding == TextEncoding::Gbk && gbkCodec())
+        return gbkCodec()->toUnicode(bytes);
     return QString::fromUtf8(bytes);
 }
 

@@ -11,10 +11,11 @@
 // classes (NetClientScaner, NetClientCmd, NetClientTransfor) and the printer simulator only move
 // these bytes; everything about their layout lives here.
 //
-// Text encoding: every text to and from a printer is UTF-8. ASCII text is the same bytes in
-// every 8-bit code page, so printers that only ever see ASCII names are unaffected; for
-// non-ASCII names (Chinese file or user names) UTF-8 is the one encoding the printers are known
-// to speak, since they send their own texts (file names in "dev_infos") as UTF-8.
+// Text encoding: texts to and from a printer are UTF-8 unless the setting network/textEncoding
+// says "gbk" (NetworkOptions::textEncoding). ASCII text is the same bytes in both, so printers
+// that only ever see ASCII names are unaffected; for non-ASCII names (Chinese file or user
+// names) UTF-8 is what current printers speak (they send their own file names in "dev_infos" as
+// UTF-8), GBK what some older firmware expects.
 namespace PrinterProtocol
 {
 
@@ -118,9 +119,14 @@ bool decodeHolder(const QByteArray &body, QByteArray *identity);
 QByteArray encodeHold(bool take, const QByteArray &identity);
 bool decodeHold(const QByteArray &body, bool *take, QByteArray *identity);
 
-// Texts on the command channel (UTF-8, see above).
-QByteArray encodeText(const QString &text);
-QString decodeText(const QByteArray &bytes);
+enum class TextEncoding { Utf8, Gbk };
+// "utf-8" (or "utf8") and "gbk", in any case; false for anything else.
+bool parseTextEncoding(const QString &name, TextEncoding *encoding);
+QString textEncodingName(TextEncoding encoding);
+
+// Texts on the command channel (see above). A character GBK cannot hold becomes '?'.
+QByteArray encodeText(const QString &text, TextEncoding encoding = TextEncoding::Utf8);
+QString decodeText(const QByteArray &bytes, TextEncoding encoding = TextEncoding::Utf8);
 // The words of a text message (split on single spaces).
 QStringList words(const QString &text);
 

@@ -92,6 +92,7 @@ QString HttpQuery::query(const QString &act, const QString &url)
     // Taken as it comes, up to the cap: a service that floods the reply is cut off there.
     reply->setReadBufferSize(kMaxQueryReply + 1);
     m_lastError.clear();
+    m_lastReplyIncomplete = false;
 
     QEventLoop loop;
     QTimer timer;
@@ -116,6 +117,7 @@ QString HttpQuery::query(const QString &act, const QString &url)
 
     QString result;
     if (tooLarge) {
+        m_lastReplyIncomplete = true;
         reply->abort();
         m_lastError = QStringLiteral("the reply to %1 was larger than %2 MB")
                           .arg(act)
@@ -129,6 +131,16 @@ QString HttpQuery::query(const QString &act, const QString &url)
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         result = status.isValid() ? QString::number(status.toInt()) : QString();
         m_lastError = reply->errorString();
+        // A successful status whose body then broke off: the service was cut short.
+        if (status.toInt() / 100 == 2) {
+            m_lastReplyIncomplete = true;
+            data += reply->readAll();
+            m_lastError = QStringLiteral("the reply to %1 was cut off after %2 of %3 bytes (%4)")
+                              .arg(act)
+                              .arg(data.size())
+                              .arg(reply->header(QNetworkRequest::ContentLengthHeader).toString(),
+                                   reply->errorString());
+        }
         qWarning().noquote() << "update query" << act << "failed:" << reply->errorString();
     } else {
         data += reply->read(kMaxQueryReply + 1 - data.size());

@@ -29,6 +29,9 @@ class HttpQuery : public QObject
     QString query(const QString &act, const QString &url);
     // Why the last query failed, in English; empty after a good one.
     QString lastError() const { return m_lastError; }
+    // True when the last query's reply began but did not arrive whole: cut off by the service
+    // before its announced length, or past kMaxQueryReply. What did arrive is not an answer.
+    bool lastReplyIncomplete() const { return m_lastReplyIncomplete; }
 
     static constexpr qint64 kMaxQueryReply = 4 * 1024 * 1024;
 
@@ -85,6 +88,7 @@ class HttpQuery : public QObject
     qint64 m_expected = -1;
     QString m_abortReason;
     QString m_lastError;
+    bool m_lastReplyIncomplete = false;
     int m_idleMs = 30000;
     QTimer *m_idle = nullptr;
 };

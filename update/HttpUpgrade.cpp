@@ -24,6 +24,9 @@ HttpUpgrade::Result HttpUpgrade::askService(const QString &act)
     if (m_endpoint.isEmpty())
         return {false, QString::fromLatin1(notConfiguredMessage())};
     const QString reply = m_query.query(act, m_endpoint);
+    // Part of a reply is no reply: its missing items would be reported as absent.
+    if (m_query.lastReplyIncomplete())
+        return {false, m_query.lastError()};
     if (UpgradeReply::isFailure(reply))
         return {false, reply};
     return {true, reply.split(QLatin1Char(','))};

@@ -36,8 +36,9 @@ class HttpUpgrade : public QObject
     // The check of the concrete updater: (ok, message text).
     virtual Result check() = 0;
 
-    // (false, reply) when the reply carries a failure marker, else (true, the reply's items as
-    // a QStringList, split on ',' with empty items kept).
+    // (false, reply) when the reply carries a failure marker, (false, why) when it was cut off
+    // or too large, else (true, the reply's items as a QStringList, split on ',' with empty
+    // items kept).
     Result askService(const QString &act);
     // On success (true, [offered version, current version, download address]); otherwise
     // (false, message): the service's failure, "version unit is empty!", "No new version to

@@ -191,6 +191,26 @@ TEST_F(HostileCommandLine, DashWritesThePackageToStandardOutput)
     EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath("-")));
 }
 
+#ifndef Q_OS_WIN
+TEST_F(HostileCommandLine, AReaderThatGoesAwayIsAReportedWriteFailure)
+{
+    // head takes 10 bytes and leaves; the package is far larger than a pipe holds, so the
+    // export's later writes meet a pipe with no reader.
+    QProcess shell;
+    shell.setProcessEnvironment(m_env);
+    shell.start(QStringLiteral("bash"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("\"$0\" --export-vxpr - \"$1\" | head -c 10 > /dev/null; "
+                                "exit \"${PIPESTATUS[0]}\""),
+                 program(), m_cube});
+    ASSERT_TRUE(shell.waitForFinished(60000));
+    const QString err = QString::fromLocal8Bit(shell.readAllStandardError());
+    EXPECT_EQ(shell.exitCode(), 1) << "141 is death by SIGPIPE; stderr: " << err.toStdString();
+    EXPECT_TRUE(err.contains(QLatin1String("Resinor: cannot write standard output: ")))
+        << err.toStdString();
+}
+#endif
+
 // ---- An output that is an input, or has the wrong suffix.
 
 struct OutputCase {

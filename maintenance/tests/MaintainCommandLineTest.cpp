@@ -89,9 +89,11 @@ TEST_F(MaintainCommandLineTest, BrokenPackageNamesTheFailedStepAndNeverReboots)
     testsupport::writeFile(package, "not an archive");
     const CliRun run = maintain({QStringLiteral("system-config"), package}, server().password());
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.out.contains(QLatin1String("maintain: failed: run: syscfg=/home/pi/syscfg")))
-        << run.out.toStdString();
-    EXPECT_TRUE(run.out.contains(QLatin1String("could not be extracted"))) << run.out.toStdString();
+    EXPECT_TRUE(run.err.contains(
+        QLatin1String("Resinor: printer 127.0.0.1: failed: run: syscfg=/home/pi/syscfg")))
+        << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QLatin1String("could not be extracted"))) << run.err.toStdString();
+    EXPECT_FALSE(run.out.contains(QLatin1String("maintain: failed"))) << run.out.toStdString();
     EXPECT_FALSE(run.out.contains(QLatin1String("maintain: run: sudo reboot")));
     EXPECT_EQ(server().reboots(), reboots);
 }
@@ -100,8 +102,10 @@ TEST_F(MaintainCommandLineTest, WrongPasswordFailsTheConnectStep)
 {
     const CliRun run = maintain({QStringLiteral("reset-calibration")}, QStringLiteral("wrong"));
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.out.contains(QLatin1String("maintain: failed: connect: Authentication")))
-        << run.out.toStdString();
+    EXPECT_TRUE(run.err.contains(
+        QLatin1String("Resinor: printer 127.0.0.1: failed: connect: Authentication")))
+        << run.err.toStdString();
+    EXPECT_FALSE(run.out.contains(QLatin1String("maintain: failed"))) << run.out.toStdString();
 }
 
 TEST_F(MaintainCommandLineTest, CoreDumpIntoAFolder)

@@ -6,6 +6,7 @@
 #include "maintenance/dsshsession.h"
 #include "maintenance/ui/DlpHardwareUpgrade.h"
 #include "maintenance/ui/DlpRPISoftwareUpgrade.h"
+#include "network/FirmwareUpgrade.h"
 #include "network/NetClientCmd.h"
 #include "network/PrinterProtocol.h"
 
@@ -82,9 +83,16 @@ DlpDeviceDetails::DlpDeviceDetails(QWidget *parent) : QDialog(parent)
     m_lbStatus = new QLabel(tr("TextLabel"), this);
     m_lbStatus->setObjectName(QStringLiteral("lbStatus"));
     m_lbStatus->setWordWrap(true);
+    // Outside the tabs, which are disabled while an operation runs.
+    m_pbCancel = new QPushButton(tr("Cancel"), this);
+    m_pbCancel->setObjectName(QStringLiteral("pbCancel"));
+    m_pbCancel->setEnabled(false);
+    auto *statusRow = new QHBoxLayout;
+    statusRow->addWidget(m_lbStatus, 1);
+    statusRow->addWidget(m_pbCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
-    layout->addWidget(m_lbStatus);
+    layout->addLayout(statusRow);
 
     connect(m_tabs, &QTabWidget::currentChanged, this, &DlpDeviceDetails::onTabIndexChange);
     connect(m_pbSearch, &QPushButton::clicked, this, &DlpDeviceDetails::onSearchClick);
@@ -101,9 +109,48 @@ DlpDeviceDetails::DlpDeviceDetails(QWidget *parent) : QDialog(parent)
             &DlpDeviceDetails::onResetLightmachine);
     connect(m_pbSystemConfig, &QPushButton::clicked, this, &DlpDeviceDetails::onSystemConfig);
     connect(m_pbCoreDump, &QPushButton::clicked, this, &DlpDeviceDetails::onDownCoreDumpFile);
+    connect(m_pbCancel, &QPushButton::clicked, this, [this] {
+        if (m_running)
+            m_running->cancel();
+    });
 }
 
 DlpDeviceDetails::~DlpDeviceDetails() = default;
+
+bool DlpDeviceDetails::firmwareUpgradeRunning() const
+{
+    if (!m_hardware || !m_hardware->upgrade())
+        return false;
+    const FirmwareUpgrade::Phase phase = m_hardware->upgrade()->phase();
+    return phase != FirmwareUpgrade::Phase::Idle && phase != FirmwareUpgrade::Phase::Succeeded &&
+           phase != FirmwareUpgrade::Phase::Failed;
+}
+
+void DlpDeviceDetails::done(int result)
+{
+    // The operation's own event loop runs inside this dialog; its Cancel button ends it.
+    if (m_running)
+        return;
+    if (firmwareUpgradeRunning()) {
+        QMessageBox box(QMessageBox::Warning, tr("Tip"),
+                        tr("The control board firmware upgrade is still running. Breaking it off "
+                           "can leave the board unusable, so this window stays open until it "
+                           "ends. Close the window when the upgrade has ended?"),
+                        QMessageBox::Yes | QMessageBox::No, this);
+        box.setDefaultButton(QMessageBox::Yes);
+        const int answer = box.exec();
+        // The upgrade may have ended while the question was open.
+        if (firmwareUpgradeRunning()) {
+            m_closeAfterUpgrade = answer == QMessageBox::Yes;
+            m_closeResult = result;
+            return;
+        }
+    }
+    // The choice of this printer as an upgrade target ends with the dialog.
+    if (m_client)
+        m_client->set(QStringLiteral("isManagerSelected"), QString());
+    QDialog::done(result);
+}
 
 QString DlpDeviceDetails::statusText() const
 {
@@ -250,21 +297,36 @@ QString DlpDeviceDetails::chooseFile(const char *title, const char *filter, cons
     return file;
 }
 
-void DlpDeviceDetails::runUpload(const QString &file, int which)
+void DlpDeviceDetails::runOperation(const std::function<void(DeviceMaintenance &)> &operation,
+                                    bool withProgress)
 {
     DeviceMaintenance maintenance(m_connection, this);
-    connect(&maintenance, &DeviceMaintenance::sProgress, this,
-            qOverload<QString, int>(&DlpDeviceDetails::onShowMsg));
+    if (withProgress)
+        connect(&maintenance, &DeviceMaintenance::sProgress, this,
+                qOverload<QString, int>(&DlpDeviceDetails::onShowMsg));
     connect(&maintenance, &DeviceMaintenance::sStatus, this,
             qOverload<QString>(&DlpDeviceDetails::onShowMsg));
-    setEnabled(false);
-    if (which == Calibration)
-        maintenance.uploadCalibration(file);
-    else if (which == LightPower)
-        maintenance.uploadLightPowerImage(file);
-    else
-        maintenance.uploadMaterial(file);
-    setEnabled(true);
+    m_running = &maintenance;
+    m_tabs->setEnabled(false);
+    m_pbCancel->setEnabled(true);
+    operation(maintenance);
+    m_pbCancel->setEnabled(false);
+    m_tabs->setEnabled(true);
+    m_running = nullptr;
+}
+
+void DlpDeviceDetails::runUpload(const QString &file, int which)
+{
+    runOperation(
+        [&](DeviceMaintenance &maintenance) {
+            if (which == Calibration)
+                maintenance.uploadCalibration(file);
+            else if (which == LightPower)
+                maintenance.uploadLightPowerImage(file);
+            else
+                maintenance.uploadMaterial(file);
+        },
+        true);
 }
 
 void DlpDeviceDetails::onCalibrationLightMachine()
@@ -312,12 +374,7 @@ void DlpDeviceDetails::onResetLightmachine()
         QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer != QMessageBox::Yes)
         return;
-    DeviceMaintenance maintenance(m_connection, this);
-    connect(&maintenance, &DeviceMaintenance::sStatus, this,
-            qOverload<QString>(&DlpDeviceDetails::onShowMsg));
-    setEnabled(false);
-    maintenance.resetCalibration();
-    setEnabled(true);
+    runOperation([](DeviceMaintenance &maintenance) { maintenance.resetCalibration(); }, false);
 }
 
 void DlpDeviceDetails::onSystemConfig()
@@ -329,14 +386,8 @@ void DlpDeviceDetails::onSystemConfig()
                    QT_TR_NOOP("Image File(*.zip)"), QStringLiteral("sysCfgFileDir"));
     if (file.isEmpty())
         return;
-    DeviceMaintenance maintenance(m_connection, this);
-    connect(&maintenance, &DeviceMaintenance::sProgress, this,
-            qOverload<QString, int>(&DlpDeviceDetails::onShowMsg));
-    connect(&maintenance, &DeviceMaintenance::sStatus, this,
-            qOverload<QString>(&DlpDeviceDetails::onShowMsg));
-    setEnabled(false);
-    maintenance.installSystemConfig(file);
-    setEnabled(true);
+    runOperation([&](DeviceMaintenance &maintenance) { maintenance.installSystemConfig(file); },
+                 true);
 }
 
 void DlpDeviceDetails::onDownCoreDumpFile()
@@ -351,14 +402,8 @@ void DlpDeviceDetails::onDownCoreDumpFile()
         return;
     }
     settings.setValue(QStringLiteral("CoreDumpFileDir"), folder);
-    DeviceMaintenance maintenance(m_connection, this);
-    connect(&maintenance, &DeviceMaintenance::sProgress, this,
-            qOverload<QString, int>(&DlpDeviceDetails::onShowMsg));
-    connect(&maintenance, &DeviceMaintenance::sStatus, this,
-            qOverload<QString>(&DlpDeviceDetails::onShowMsg));
-    setEnabled(false);
-    maintenance.downloadCoreDump(folder);
-    setEnabled(true);
+    runOperation([&](DeviceMaintenance &maintenance) { maintenance.downloadCoreDump(folder); },
+                 true);
 }
 
 void DlpDeviceDetails::onSearchClick()
@@ -396,8 +441,9 @@ void DlpDeviceDetails::onSearchClick()
 
 bool DlpDeviceDetails::confirmWhilePrinting()
 {
-    // Exactly "Runing" here: this dialog has always compared the state case-sensitively.
-    if (m_client->get(QStringLiteral("DS")) != QLatin1String("Runing"))
+    // Printers report "runing" in lower case; older firmware wrote "Runing".
+    if (m_client->get(QStringLiteral("DS")).compare(QLatin1String("runing"), Qt::CaseInsensitive) !=
+        0)
         return true;
     QMessageBox box(QMessageBox::Warning, tr("Tip"), tr("isPrinting"), QMessageBox::NoButton, this);
     QPushButton *ok = box.addButton(tr("Ok"), QMessageBox::AcceptRole);
@@ -429,8 +475,19 @@ void DlpDeviceDetails::onUpgradeHardware()
         return;
     // A window of its own, yet a child of this dialog: a modal dialog lets only its children
     // take input.
-    if (!m_hardware)
+    if (!m_hardware) {
         m_hardware = new DlpHardwareUpgrade(m_client, this);
+        // Queued: the upgrade has left its last phase by the time the dialog closes.
+        connect(
+            m_hardware->upgrade(), &FirmwareUpgrade::sFinished, this,
+            [this] {
+                if (!m_closeAfterUpgrade)
+                    return;
+                m_closeAfterUpgrade = false;
+                done(m_closeResult);
+            },
+            Qt::QueuedConnection);
+    }
     m_hardware->show();
     m_hardware->raise();
     m_hardware->activateWindow();

@@ -5,6 +5,9 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
+class DeviceMaintenance;
 class DlpHardwareUpgrade;
 class NetClientCmd;
 class QLabel;
@@ -37,6 +40,12 @@ class DlpDeviceDetails : public QDialog
     QString statusText() const;
     QString detailsText() const;
     QSsh::SshConnection *sshConnection() const;
+    // True while a control-board firmware upgrade started from this dialog runs.
+    bool firmwareUpgradeRunning() const;
+
+    // While a firmware upgrade runs the dialog stays open: breaking the upgrade off can leave
+    // the board unusable. The user is asked, and may have the dialog close once it ends.
+    void done(int result) override;
 
   signals:
     void sUpload(QString file);
@@ -64,6 +73,8 @@ class DlpDeviceDetails : public QDialog
     QString chooseFile(const char *title, const char *filter, const QString &key);
     bool confirmWhilePrinting();
     void runUpload(const QString &file, int which);
+    // Runs one maintenance operation with the tabs disabled and the Cancel button enabled.
+    void runOperation(const std::function<void(DeviceMaintenance &)> &operation, bool withProgress);
 
     QPointer<NetClientCmd> m_client;
     QPointer<QSsh::SshConnection> m_connection;
@@ -84,5 +95,9 @@ class DlpDeviceDetails : public QDialog
     QPushButton *m_pbSystemConfig;
     QPushButton *m_pbCoreDump;
     QLabel *m_lbStatus;
+    QPushButton *m_pbCancel;
+    DeviceMaintenance *m_running = nullptr;
     QPointer<DlpHardwareUpgrade> m_hardware;
+    bool m_closeAfterUpgrade = false;
+    int m_closeResult = QDialog::Rejected;
 };

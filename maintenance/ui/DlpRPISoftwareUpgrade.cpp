@@ -46,6 +46,13 @@ QString DlpRPISoftwareUpgrade::messageText() const
     return m_lbMessage->text();
 }
 
+void DlpRPISoftwareUpgrade::done(int result)
+{
+    if (m_client)
+        m_client->set(QStringLiteral("isManagerSelected"), QString());
+    QDialog::done(result);
+}
+
 void DlpRPISoftwareUpgrade::onLoading()
 {
     QSettings settings;

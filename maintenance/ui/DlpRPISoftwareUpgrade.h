@@ -21,6 +21,10 @@ class DlpRPISoftwareUpgrade : public QDialog
     QString chosenFile() const { return m_file; }
     QString messageText() const;
 
+    // Closing ends the choice of this printer as an upgrade target, whether or not a package
+    // was sent.
+    void done(int result) override;
+
   signals:
     // The package to send to the printers chosen for an upgrade ("isManagerSelected").
     void sUpload(QString file);

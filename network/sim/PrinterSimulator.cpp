@@ -130,7 +130,7 @@ void PrinterSimulator::onSessionData(Session *session)
         if (decodeBinary(frame, &code, &body))
             onBinary(session, code, body);
         else if (!frame.isEmpty())
-            onText(session, decodeText(frame));
+            onText(session, decodeText(frame, m_options.textEncoding));
         if (!m_sessions.contains(session))
             return;
     }
@@ -148,7 +148,7 @@ void PrinterSimulator::send(Session *session, const QByteArray &payload)
 
 void PrinterSimulator::sendText(Session *session, const QString &text)
 {
-    send(session, encodeText(text));
+    send(session, encodeText(text, m_options.textEncoding));
 }
 
 void PrinterSimulator::sendLinked(Session *session)
@@ -171,11 +171,19 @@ void PrinterSimulator::sendLinked(Session *session)
         session->socket->write(bad + QByteArray("noise after a negative length"));
         say(QStringLiteral("sent garbage"));
     }
+    if (m_options.closeMidFrame) {
+        // A frame announcing 100 bytes, of which 10 come before the connection closes.
+        session->socket->write(encodeFrame(QByteArray(100, 'x')).left(8 + 10));
+        session->socket->disconnectFromHost();
+        say(QStringLiteral("closed mid-frame"));
+    }
 }
 
 void PrinterSimulator::onText(Session *session, const QString &text)
 {
     say(QStringLiteral("command %1").arg(text));
+    if (m_options.mute)
+        return;
     const QStringList w = words(text);
     const QString first = w.value(0);
     if (first == QLatin1String("link")) {
@@ -272,7 +280,8 @@ void PrinterSimulator::onBinary(Session *session, qint32 code, const QByteArray 
             say(QStringLiteral("holder question ignored"));
             break;
         }
-        send(session, encodeBinary(BinaryCode::Holder, encodeHolder(encodeText(m_holder))));
+        send(session, encodeBinary(BinaryCode::Holder,
+                                   encodeHolder(encodeText(m_holder, m_options.textEncoding))));
         break;
     case BinaryCode::Hold: {
         bool take = false;
@@ -283,7 +292,7 @@ void PrinterSimulator::onBinary(Session *session, qint32 code, const QByteArray 
             say(QStringLiteral("hold ignored"));
             break;
         }
-        const QString who = decodeText(identity);
+        const QString who = decodeText(identity, m_options.textEncoding);
         if (take && (m_holder.isEmpty() || m_holder == who)) {
             m_holder = who;
             say(QStringLiteral("hold taken %1").arg(who));
@@ -295,7 +304,8 @@ void PrinterSimulator::onBinary(Session *session, qint32 code, const QByteArray 
         } else {
             say(QStringLiteral("release refused %1").arg(who));
         }
-        send(session, encodeBinary(BinaryCode::Holder, encodeHolder(encodeText(m_holder))));
+        send(session, encodeBinary(BinaryCode::Holder,
+                                   encodeHolder(encodeText(m_holder, m_options.textEncoding))));
         break;
     }
     case BinaryCode::BoardPacket:
@@ -414,9 +424,20 @@ void PrinterSimulator::endTransfer(Transfer *transfer, bool complete)
             QFile::remove(final);
             transfer->file->rename(final);
             say(QStringLiteral("received %1 %2").arg(transfer->name).arg(transfer->received));
-            sendText(transfer->session, QStringLiteral("transforend"));
-            if (transfer->print && transfer->type == QLatin1String("vxpr"))
-                startPrint(transfer->name);
+            const auto confirm = [this, session = transfer->session, name = transfer->name,
+                                  print =
+                                      transfer->print && transfer->type == QLatin1String("vxpr")] {
+                if (!m_sessions.contains(session))
+                    return;
+                say(QStringLiteral("confirmed %1").arg(name));
+                sendText(session, QStringLiteral("transforend"));
+                if (print)
+                    startPrint(name);
+            };
+            if (m_options.confirmDelayMs > 0)
+                QTimer::singleShot(m_options.confirmDelayMs, this, confirm);
+            else
+                confirm();
         } else {
             transfer->file->remove();
             say(QStringLiteral("transfer incomplete %1 %2 of %3")

@@ -40,7 +40,14 @@ struct SimOptions {
     // A printer that lies: after this many bytes of a transfer it says "transforend" and closes
     // the transfer without reading the rest.
     qint64 confirmEarlyAfter = -1;
-    bool garbage = false;     // sends an unreadable frame after "linked"
+    // A printer slow to answer (unpacking a large package): "transforend" comes this long after
+    // the last byte.
+    int confirmDelayMs = 0;
+    bool garbage = false;       // sends an unreadable frame after "linked"
+    bool closeMidFrame = false; // after "linked", sends half a frame and closes the connection
+    bool mute = false;          // answers discovery but never a message on the command channel
+    // The encoding the printer's firmware reads and writes texts in.
+    PrinterProtocol::TextEncoding textEncoding = PrinterProtocol::TextEncoding::Utf8;
     bool printing = false;    // starts in the middle of a print
     bool ignoreHolds = false; // never answers hold requests or holder questions
 };

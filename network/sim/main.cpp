@@ -89,17 +89,32 @@ int main(int argc, char **argv)
         QStringLiteral("confirm-early-after"),
         QStringLiteral("Say the transfer ended after BYTES and close it unread (a lying printer)."),
         QStringLiteral("BYTES"));
+    const QCommandLineOption confirmDelay(
+        QStringLiteral("confirm-delay-ms"),
+        QStringLiteral("Say the transfer ended only MS after its last byte (a slow printer)."),
+        QStringLiteral("MS"));
     const QCommandLineOption ignoreHolds(QStringLiteral("ignore-holds"),
                                          QStringLiteral("Never answer hold requests."));
     const QCommandLineOption garbage(QStringLiteral("garbage"),
                                      QStringLiteral("Send an unreadable frame after linking."));
+    const QCommandLineOption closeMidFrame(
+        QStringLiteral("close-mid-frame"),
+        QStringLiteral("Send half a frame after linking and close the connection."));
+    const QCommandLineOption mute(
+        QStringLiteral("mute"),
+        QStringLiteral("Answer discovery but never a message on the command channel."));
+    const QCommandLineOption textEncoding(
+        QStringLiteral("text-encoding"),
+        QStringLiteral("Encoding of texts on the command channel: utf-8 (default) or gbk."),
+        QStringLiteral("NAME"), QStringLiteral("utf-8"));
     const QCommandLineOption lifetime(QStringLiteral("lifetime"),
                                       QStringLiteral("End after SECONDS (default: never)."),
                                       QStringLiteral("SECONDS"), QStringLiteral("0"));
-    parser.addOptions(
-        {address,   broadcast, serial,       name,    transferPort, keepAlive,   aliveSeconds,
-         handshake, storage,   layerSeconds, layers,  version,      supplies,    heldBy,
-         board,     printing,  vanish,       garbage, lifetime,     ignoreHolds, confirmEarly});
+    parser.addOptions({address,      broadcast,    serial,        name,     transferPort,
+                       keepAlive,    aliveSeconds, handshake,     storage,  layerSeconds,
+                       layers,       version,      supplies,      heldBy,   board,
+                       printing,     vanish,       garbage,       lifetime, ignoreHolds,
+                       confirmEarly, confirmDelay, closeMidFrame, mute,     textEncoding});
     parser.process(app);
 
     SimOptions options;
@@ -177,7 +192,16 @@ int main(int argc, char **argv)
         if (!ok || options.confirmEarlyAfter < 0)
             return usage(QStringLiteral("--confirm-early-after needs a byte count"));
     }
+    if (parser.isSet(confirmDelay)) {
+        options.confirmDelayMs = parser.value(confirmDelay).toInt(&ok);
+        if (!ok || options.confirmDelayMs < 0)
+            return usage(QStringLiteral("--confirm-delay-ms needs a number of milliseconds"));
+    }
     options.garbage = parser.isSet(garbage);
+    options.closeMidFrame = parser.isSet(closeMidFrame);
+    options.mute = parser.isSet(mute);
+    if (!PrinterProtocol::parseTextEncoding(parser.value(textEncoding), &options.textEncoding))
+        return usage(QStringLiteral("--text-encoding is utf-8 or gbk"));
     options.ignoreHolds = parser.isSet(ignoreHolds);
     options.printing = parser.isSet(printing);
     const double life = parser.value(lifetime).toDouble(&ok);

@@ -5,6 +5,8 @@
 #include "testsupport/TestFiles.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -26,10 +28,12 @@ struct ProgramRun {
     QString err;
 };
 
-ProgramRun resinor(const QStringList &args)
+ProgramRun resinor(const QStringList &args, const QMap<QString, QString> &extraEnv = {})
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (auto it = extraEnv.cbegin(); it != extraEnv.cend(); ++it)
+        env.insert(it.key(), it.value());
     env.insert(QStringLiteral("RESINOR_DISCOVERY_PORT"), QStringLiteral("0"));
     if (!env.contains(QStringLiteral("RESINOR_DISCOVERY_TARGET")))
         env.insert(QStringLiteral("RESINOR_DISCOVERY_TARGET"), QStringLiteral("127.255.255.255"));
@@ -71,6 +75,11 @@ class Fleet
             {"take", {107, {}}},
             // The island test's own printer, so that it may run beside the other send tests.
             {"islands", {108, {}}},
+            {"slowconfirm", {109, {"--confirm-delay-ms", "1500", "--broadcast", "none"}}},
+            // Broken peers answer no broadcast: other test programs ask 127.255.255.255 too.
+            {"garbage", {110, {"--garbage", "--broadcast", "none"}}},
+            {"midframe", {111, {"--close-mid-frame", "--broadcast", "none"}}},
+            {"mute", {112, {"--mute", "--broadcast", "none"}}},
         };
         QByteArray bytes;
         for (int i = 0; i < 200000; ++i)
@@ -229,6 +238,12 @@ INSTANTIATE_TEST_SUITE_P(
                  0,
                  "^$",
                  "no printer answered at @NONE@"},
+        VerbCase{"printersAnsweredButNotDescribed",
+                 {"--printers", "--discovery-target", "@mute@", "--wait", "0.5"},
+                 0,
+                 "^$",
+                 "^Resinor: 1 printer answered at @mute@ but did not describe itself within "
+                 "0.5 s\n$"},
         VerbCase{"printersBadTarget",
                  {"--printers", "--discovery-target", "printers.local"},
                  2,
@@ -380,3 +395,82 @@ TEST(PrinterVerbs, TakeThenRelease)
     EXPECT_TRUE(release.out.contains("\"holder\": \"\"")) << release.out.toStdString();
     EXPECT_FALSE(fleet()["take"].waitForLine("^hold released ").isEmpty());
 }
+
+struct ConfirmWaitCase {
+    const char *name;
+    const char *baseMs;
+    const char *per100MbMs;
+    int rc;
+    const char *err;
+};
+NAMED_CASE(ConfirmWaitCase)
+
+class SendConfirmWait : public ::testing::TestWithParam<ConfirmWaitCase>
+{
+};
+
+TEST_P(SendConfirmWait, TheUserSeesTheWaitAndItsOutcome)
+{
+    REQUIRE_PROGRAMS();
+    const ConfirmWaitCase &cc = GetParam();
+    const QStringList args = fleet().expand({"--send", "@PKG@", "--printer", "@slowconfirm@"});
+    ASSERT_TRUE(fleet().ready());
+    const ProgramRun run = resinor(
+        args, {{QStringLiteral("RESINOR_CONFIRM_TIMEOUT_MS"), QLatin1String(cc.baseMs)},
+               {QStringLiteral("RESINOR_CONFIRM_PER_100MB_MS"), QLatin1String(cc.per100MbMs)}});
+    EXPECT_EQ(run.rc, cc.rc) << run.err.toStdString();
+    const QString address = fleet()["slowconfirm"].address();
+    EXPECT_TRUE(run.err.contains(
+        QStringLiteral("Resinor: printer %1: waiting for the printer to confirm").arg(address)))
+        << run.err.toStdString();
+    EXPECT_TRUE(QRegularExpression(QString::fromUtf8(cc.err)).match(run.err).hasMatch())
+        << run.err.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Waits, SendConfirmWait,
+    ::testing::Values(ConfirmWaitCase{"confirmedWithinTheSizeAllowance", "200", "5000", 0,
+                                      "up to 5.2 s"},
+                      ConfirmWaitCase{"tooSlow", "300", "0", 1,
+                                      "sending failed: the printer did not confirm the file "
+                                      "within 0.3 s"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct BrokenStreamCase {
+    const char *name;
+    const char *role;
+    const char *err;
+};
+NAMED_CASE(BrokenStreamCase)
+
+class BrokenStream : public ::testing::TestWithParam<BrokenStreamCase>
+{
+};
+
+TEST_P(BrokenStream, IsNamedAndFailsAtOnce)
+{
+    REQUIRE_PROGRAMS();
+    const BrokenStreamCase &bc = GetParam();
+    const QStringList args =
+        fleet().expand({"--control", QStringLiteral("@%1@").arg(QLatin1String(bc.role)), "stop"});
+    ASSERT_TRUE(fleet().ready());
+    QElapsedTimer clock;
+    clock.start();
+    const ProgramRun run = resinor(args);
+    EXPECT_EQ(run.rc, 1);
+    const QString expected = QStringLiteral("Resinor: printer %1: %2")
+                                 .arg(fleet()[bc.role].address(), QLatin1String(bc.err));
+    EXPECT_TRUE(run.err.contains(expected)) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains(QLatin1String("no answer"))) << run.err.toStdString();
+    // The wait for an answer is 8 s; a broken stream must not sit it out.
+    EXPECT_LT(clock.elapsed(), 6000);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Peers, BrokenStream,
+    ::testing::Values(BrokenStreamCase{"badFrameLength", "garbage",
+                                       "the printer sent an unreadable message: frame length -5"},
+                      BrokenStreamCase{"closedMidFrame", "midframe",
+                                       "the printer closed the connection in the middle of a "
+                                       "message (18 bytes of it received)"}),
+    [](const auto &info) { return std::string(info.param.name); });

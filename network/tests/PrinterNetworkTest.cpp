@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace simtest;
 
 namespace
@@ -342,7 +344,8 @@ TEST_P(Transfer, TheReceivedBytesEqualTheSentFile)
 {
     REQUIRE_SIM();
     const TransferCase &tc = GetParam();
-    SimPrinter sim(loopbackAddress(20 + int(tc.size % 7)));
+    SimPrinter sim(loopbackAddress(20 + int(tc.size % 7)),
+                   {QStringLiteral("--broadcast"), QStringLiteral("none")});
     ASSERT_TRUE(sim.isReady());
     Linked linked(sim.address());
     ASSERT_TRUE(linked.described);
@@ -389,6 +392,45 @@ INSTANTIATE_TEST_SUITE_P(
                       TransferCase{"emptyPackage", "empty.vxpr", 0, false}),
     [](const auto &info) { return std::string(info.param.name); });
 
+struct EncodingTransferCase {
+    const char *name;
+    const char *encoding;
+};
+NAMED_CASE(EncodingTransferCase)
+
+class EncodedName : public ::testing::TestWithParam<EncodingTransferCase>
+{
+};
+
+TEST_P(EncodedName, ArrivesUnderItsNameWhenBothSidesAgree)
+{
+    REQUIRE_SIM();
+    const QString encodingName = QLatin1String(GetParam().encoding);
+    SimPrinter sim(loopbackAddress(37), {QStringLiteral("--text-encoding"), encodingName,
+                                         QStringLiteral("--broadcast"), QStringLiteral("none")});
+    ASSERT_TRUE(sim.isReady());
+    NetworkOptions options = loopbackOptions(sim.address());
+    ASSERT_TRUE(PrinterProtocol::parseTextEncoding(encodingName, &options.textEncoding));
+    Linked linked(sim.address(), options);
+    ASSERT_TRUE(linked.described);
+    QTemporaryDir dir;
+    const QString name = QStringLiteral("零件 测试.vxpr");
+    const QString path = QDir(dir.path()).filePath(name);
+    const QByteArray bytes = randomBytes(5000);
+    testsupport::writeFile(path, bytes);
+    linked.client->set("isPrintSelected", "1");
+    QSignalSpy finished(linked.net.get(), &NetworkApp::sTransferFinished);
+    EXPECT_EQ(linked.net->sendPrintPackage(path), 1);
+    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }, 20000));
+    EXPECT_TRUE(finished.at(0).at(1).toBool()) << finished.at(0).at(2).toString().toStdString();
+    EXPECT_EQ(testsupport::readFile(QDir(sim.storage()).filePath(name)), bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Encodings, EncodedName,
+                         ::testing::Values(EncodingTransferCase{"utf8", "utf-8"},
+                                           EncodingTransferCase{"gbk", "gbk"}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 TEST(PrinterNetwork, TwoPrintersReceiveTheSameFileIndependently)
 {
     REQUIRE_SIM();
@@ -425,8 +467,8 @@ TEST(PrinterNetwork, TwoPrintersReceiveTheSameFileIndependently)
 TEST(PrinterNetwork, APrinterThatVanishesMidTransferIsReported)
 {
     REQUIRE_SIM();
-    SimPrinter sim(loopbackAddress(32),
-                   {QStringLiteral("--vanish-after"), QStringLiteral("100000")});
+    SimPrinter sim(loopbackAddress(32), {QStringLiteral("--vanish-after"), QStringLiteral("100000"),
+                                         QStringLiteral("--broadcast"), QStringLiteral("none")});
     ASSERT_TRUE(sim.isReady());
     Linked linked(sim.address());
     ASSERT_TRUE(linked.described);
@@ -447,7 +489,7 @@ TEST(PrinterNetwork, APrinterThatVanishesMidTransferIsReported)
 TEST(PrinterNetwork, ASecondSendIsRefusedWithoutTouchingThePendingOne)
 {
     REQUIRE_SIM();
-    SimPrinter sim(loopbackAddress(35));
+    SimPrinter sim(loopbackAddress(35), {QStringLiteral("--broadcast"), QStringLiteral("none")});
     ASSERT_TRUE(sim.isReady());
     Linked linked(sim.address());
     ASSERT_TRUE(linked.described);
@@ -483,8 +525,11 @@ TEST(PrinterNetwork, ASecondSendIsRefusedWithoutTouchingThePendingOne)
 TEST(PrinterNetwork, AConfirmationBeforeTheLastByteIsAFailure)
 {
     REQUIRE_SIM();
+    // No broadcast: a session of another test program would share this one's peer address and
+    // could be handed the transfer.
     SimPrinter sim(loopbackAddress(34),
-                   {QStringLiteral("--confirm-early-after"), QStringLiteral("0")});
+                   {QStringLiteral("--confirm-early-after"), QStringLiteral("0"),
+                    QStringLiteral("--broadcast"), QStringLiteral("none")});
     ASSERT_TRUE(sim.isReady());
     Linked linked(sim.address());
     ASSERT_TRUE(linked.described);
@@ -498,6 +543,76 @@ TEST(PrinterNetwork, AConfirmationBeforeTheLastByteIsAFailure)
     EXPECT_FALSE(finished.at(0).at(1).toBool()) << "a file the printer did not receive is not sent";
     EXPECT_FALSE(finished.at(0).at(2).toString().isEmpty());
     EXPECT_FALSE(sim.waitForLine(QStringLiteral("^confirming early after")).isEmpty());
+}
+
+struct ConfirmCase {
+    const char *name;
+    int delayMs;    // the printer's confirmation comes this long after the last byte
+    int baseMs;     // injected confirmation wait
+    int per100MbMs; // added per started 100 MB of the file
+    bool ok;
+};
+NAMED_CASE(ConfirmCase)
+
+class SlowConfirmation : public ::testing::TestWithParam<ConfirmCase>
+{
+};
+
+TEST_P(SlowConfirmation, TheWaitStartsAtTheLastByteAndGrowsWithTheFile)
+{
+    REQUIRE_SIM();
+    const ConfirmCase &cc = GetParam();
+    SimPrinter sim(loopbackAddress(36),
+                   {QStringLiteral("--confirm-delay-ms"), QString::number(cc.delayMs),
+                    QStringLiteral("--broadcast"), QStringLiteral("none")});
+    ASSERT_TRUE(sim.isReady());
+    NetworkOptions options = loopbackOptions(sim.address());
+    options.confirmTimeoutMs = cc.baseMs;
+    options.confirmPer100MbMs = cc.per100MbMs;
+    Linked linked(sim.address(), options);
+    ASSERT_TRUE(linked.described);
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath("slow.vxpr");
+    testsupport::writeFile(path, randomBytes(1000000));
+    linked.client->set("isPrintSelected", "1");
+    QSignalSpy awaiting(linked.net.get(), &NetworkApp::sAwaitingConfirmation);
+    QSignalSpy finished(linked.net.get(), &NetworkApp::sTransferFinished);
+    linked.net->sendPrintPackage(path);
+    ASSERT_TRUE(waitUntil([&] { return awaiting.count() == 1; }, 20000));
+    // 1 MB starts one 100 MB step.
+    EXPECT_EQ(awaiting.at(0).at(1).toLongLong(), qint64(cc.baseMs) + cc.per100MbMs);
+    EXPECT_TRUE(linked.client->awaitingConfirmation());
+    EXPECT_TRUE(finished.isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return finished.count() >= 1; }, cc.delayMs + 20000));
+    EXPECT_EQ(finished.at(0).at(1).toBool(), cc.ok)
+        << finished.at(0).at(2).toString().toStdString();
+    if (!cc.ok) {
+        EXPECT_TRUE(finished.at(0).at(2).toString().contains(QLatin1String("did not confirm")))
+            << finished.at(0).at(2).toString().toStdString();
+        EXPECT_TRUE(sim.lines().filter(QStringLiteral("^confirmed ")).isEmpty())
+            << "the failure came before the printer's late confirmation";
+    }
+    EXPECT_FALSE(linked.client->awaitingConfirmation());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Waits, SlowConfirmation,
+    ::testing::Values(
+        // Past the base wait, within the part added for the size: not a failure.
+        ConfirmCase{"slowButWithinTheSizeAllowance", 1500, 200, 5000, true},
+        ConfirmCase{"promptWithNoAllowance", 0, 3000, 0, true},
+        ConfirmCase{"tooSlowFailsOnceTheWaitIsOver", 8000, 200, 300, false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ConfirmTimeout, GrowsPerStartedHundredMegabytes)
+{
+    EXPECT_EQ(NetClientCmd::confirmTimeoutFor(0, 60000, 30000), 60000);
+    EXPECT_EQ(NetClientCmd::confirmTimeoutFor(1, 60000, 30000), 90000);
+    EXPECT_EQ(NetClientCmd::confirmTimeoutFor(100000000, 60000, 30000), 90000);
+    EXPECT_EQ(NetClientCmd::confirmTimeoutFor(100000001, 60000, 30000), 120000);
+    EXPECT_EQ(NetClientCmd::confirmTimeoutFor(4000000000LL, 60000, 30000), 60000 + 40 * 30000);
+    EXPECT_EQ(NetClientCmd::confirmTimeoutFor(qint64(1) << 60, 60000, 30000),
+              std::numeric_limits<int>::max());
 }
 
 TEST(PrinterNetwork, MalformedFrameDropsTheConnectionWithoutCrashing)

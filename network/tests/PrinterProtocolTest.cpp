@@ -274,6 +274,49 @@ TEST(Text, NonAsciiTextTravelsAsUtf8)
     EXPECT_EQ(encodeText(QStringLiteral("dev_infos")), QByteArray("dev_infos"));
 }
 
+struct EncodingCase {
+    const char *name;
+    const char *setting;
+    TextEncoding encoding;
+    const char *hex; // "零件 测试.vxpr" in that encoding
+};
+NAMED_CASE(EncodingCase)
+
+class ChineseName : public ::testing::TestWithParam<EncodingCase>
+{
+};
+
+TEST_P(ChineseName, EncodesToTheBytesOfTheSettingAndBack)
+{
+    const EncodingCase &c = GetParam();
+    TextEncoding encoding = TextEncoding::Utf8;
+    ASSERT_TRUE(parseTextEncoding(QLatin1String(c.setting), &encoding));
+    EXPECT_EQ(encoding, c.encoding);
+    EXPECT_EQ(textEncodingName(encoding), QString::fromLatin1(c.setting).toLower());
+    const QString name = QStringLiteral("零件 测试.vxpr");
+    EXPECT_EQ(encodeText(name, encoding).toHex(), QByteArray(c.hex));
+    EXPECT_EQ(decodeText(QByteArray::fromHex(c.hex), encoding), name);
+    // ASCII commands are the same bytes in either.
+    EXPECT_EQ(encodeText(QStringLiteral("dev_infos"), encoding), QByteArray("dev_infos"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Encodings, ChineseName,
+                         ::testing::Values(EncodingCase{"utf8", "utf-8", TextEncoding::Utf8,
+                                                        "e99bb6e4bbb620e6b58be8af952e76787072"},
+                                           EncodingCase{"gbk", "GBK", TextEncoding::Gbk,
+                                                        "c1e3bcfe20b2e2cad42e76787072"}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(Text, UnknownEncodingNamesAreRefused)
+{
+    TextEncoding encoding = TextEncoding::Gbk;
+    EXPECT_FALSE(parseTextEncoding(QStringLiteral("latin1"), &encoding));
+    EXPECT_FALSE(parseTextEncoding(QString(), &encoding));
+    EXPECT_EQ(encoding, TextEncoding::Gbk);
+    EXPECT_TRUE(parseTextEncoding(QStringLiteral(" utf8 "), &encoding));
+    EXPECT_EQ(encoding, TextEncoding::Utf8);
+}
+
 struct LinkedCase {
     const char *name;
     const char *text;

@@ -216,6 +216,9 @@ void DlpDeviceInfoUI::refresh()
         m_progressText->setText((progress.isEmpty() ? QStringLiteral("0") : progress) +
                                 QLatin1Char('%'));
     }
+    // A large package can take the printer minutes to unpack before it confirms.
+    if (c->awaitingConfirmation())
+        m_progressText->setText(tr("waitingForConfirm"));
     m_radio->setText(c->get(QStringLiteral("Name")));
     if (!m_waiting)
         m_radio->setChecked(isSelected());
@@ -306,7 +309,7 @@ void DlpDeviceInfoUI::onParseCommand(NetClientCmd *client, QByteArray cmd)
         code != qint32(PrinterProtocol::BinaryCode::Holder) ||
         !PrinterProtocol::decodeHolder(body, &holder))
         return;
-    applyHolder(PrinterProtocol::decodeText(holder));
+    applyHolder(PrinterProtocol::decodeText(holder, client->textEncoding()));
 }
 
 void DlpDeviceInfoUI::applyHolder(const QString &holder)
@@ -354,11 +357,24 @@ void DlpDeviceInfoUI::onStop()
 void DlpDeviceInfoUI::onProgress(qulonglong percent)
 {
     m_progress->setValue(int(percent));
-    m_progressText->setText(QString::number(percent) + QLatin1Char('%'));
+    // The transfer's last report may come after every byte went out: the printer is confirming.
+    m_progressText->setText(m_client && m_client->awaitingConfirmation()
+                                ? tr("waitingForConfirm")
+                                : QString::number(percent) + QLatin1Char('%'));
     if (m_client)
         m_client->set(QStringLiteral("upload"),
                       percent == 0 ? QString() : QString::number(percent));
     placeButtons();
+}
+
+void DlpDeviceInfoUI::showSendState()
+{
+    refresh();
+}
+
+QString DlpDeviceInfoUI::progressText() const
+{
+    return m_progressText->text();
 }
 
 void DlpDeviceInfoUI::showSendFailure(const QString &reason)

@@ -48,6 +48,10 @@ class DlpDeviceInfoUI : public QWidget
     QString warningText() const;
     // Shows a failed send on the card.
     void showSendFailure(const QString &reason);
+    // Shows the state of a send on the card: "waiting for the printer to confirm" while the
+    // printer has every byte but has not confirmed the file yet.
+    void showSendState();
+    QString progressText() const;
 
     QRadioButton *radioButton() const { return m_radio; }
     QPushButton *pauseButton() const { return m_pause; }

@@ -61,8 +61,14 @@ DlpDeviceScene::DlpDeviceScene(NetworkApp *network, QWidget *parent)
             if (!m_coalesce->isActive())
                 m_coalesce->start(kCoalesceMs);
         });
+        connect(m_network, &NetworkApp::sAwaitingConfirmation, this, [this](NetClientCmd *c) {
+            if (DlpDeviceInfoUI *cardUi = card(c->get(QStringLiteral("ID"))))
+                cardUi->showSendState();
+        });
         connect(m_network, &NetworkApp::sTransferFinished, this,
                 [this](NetClientCmd *c, bool ok, const QString &error) {
+                    if (DlpDeviceInfoUI *cardUi = card(c->get(QStringLiteral("ID"))))
+                        cardUi->showSendState();
                     if (ok)
                         return;
                     const QString name = c->get(QStringLiteral("Name"));

@@ -4,6 +4,14 @@
 <context>
     <name>DlpDeviceDetails</name>
     <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>The control board firmware upgrade is still running. Breaking it off can leave the board unusable, so this window stays open until it ends. Close the window when the upgrade has ended?</source>
+        <translation>The control board firmware upgrade is still running. Breaking it off can leave the board unusable, so this window stays open until it ends. Close the window when the upgrade has ended?</translation>
+    </message>
+    <message>
         <source>Find</source>
         <translation>Find</translation>
     </message>

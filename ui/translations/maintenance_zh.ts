@@ -4,6 +4,14 @@
 <context>
     <name>DlpDeviceDetails</name>
     <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>The control board firmware upgrade is still running. Breaking it off can leave the board unusable, so this window stays open until it ends. Close the window when the upgrade has ended?</source>
+        <translation>控制板固件升级仍在进行。中断升级可能导致控制板无法使用，因此本窗口在升级结束前保持打开。升级结束后关闭窗口吗？</translation>
+    </message>
+    <message>
         <source>Find</source>
         <translation>查找</translation>
     </message>

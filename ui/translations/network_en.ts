@@ -95,6 +95,10 @@ more than 0.2.2.0</translation>
         <source>sendFailed</source>
         <translation>Sending failed:</translation>
     </message>
+    <message>
+        <source>waitingForConfirm</source>
+        <translation>Waiting for the printer to confirm</translation>
+    </message>
 </context>
 <context>
     <name>DlpDeviceScene</name>

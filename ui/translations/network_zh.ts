@@ -95,6 +95,10 @@ more than 0.2.2.0</source>
         <source>sendFailed</source>
         <translation>发送失败：</translation>
     </message>
+    <message>
+        <source>waitingForConfirm</source>
+        <translation>等待打印机确认</translation>
+    </message>
 </context>
 <context>
     <name>DlpDeviceScene</name>

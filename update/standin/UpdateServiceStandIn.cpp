@@ -184,6 +184,8 @@ void UpdateServiceStandIn::send(QTcpSocket *socket, const Response &response)
     QByteArray body = response.body;
     if (m_shortFiles && response.contentType == "application/octet-stream")
         body.truncate(body.size() / 2);
+    else if (m_shortReplies && response.contentType.startsWith("text/plain"))
+        body.truncate(body.size() / 2);
     socket->write(head);
     m_bytesSent += body.size();
     if (m_chunk <= 0 || m_chunkMs <= 0) {

@@ -39,6 +39,8 @@ class UpdateServiceStandIn : public QObject
     // file but send only half of it and close; send files in pieces of `bytes` every `ms`.
     void setNeverAnswer(bool on) { m_neverAnswer = on; }
     void setShortFiles(bool on) { m_shortFiles = on; }
+    // Announces the full length of every reply to a form POST but sends only half and closes.
+    void setShortReplies(bool on) { m_shortReplies = on; }
     void setThrottle(int bytes, int ms)
     {
         m_chunk = bytes;
@@ -85,6 +87,7 @@ class UpdateServiceStandIn : public QObject
     QHash<QTcpSocket *, QByteArray> m_pending;
     bool m_neverAnswer = false;
     bool m_shortFiles = false;
+    bool m_shortReplies = false;
     int m_chunk = 0;
     int m_chunkMs = 0;
     int m_requests = 0;

@@ -129,6 +129,20 @@ TEST_F(UpdateService, httpErrorGivesTheStatusCodeAndNoVersion)
     EXPECT_EQ(result.second.toString().toStdString(), "error:version unit is empty!");
 }
 
+TEST_F(UpdateService, aReplyCutShortIsReportedAsCut)
+{
+    offer("act=windows_latestversion,version=2.0.0.0,url=http://example.invalid/setup.exe");
+    m_service->setShortReplies(true);
+    DlpPCUpdater updater(QStringLiteral("1.0.0.0"));
+    prepare(updater);
+    const HttpUpgrade::Result result = updater.check();
+    EXPECT_FALSE(result.first);
+    const std::string message = result.second.toString().toStdString();
+    EXPECT_NE(message.find("the reply to windows_latestversion was cut off"), std::string::npos)
+        << message;
+    EXPECT_EQ(message.find("unit is empty"), std::string::npos) << message;
+}
+
 TEST_F(UpdateService, serviceThatNeverAnswersTimesOut)
 {
     m_service->setNeverAnswer(true);

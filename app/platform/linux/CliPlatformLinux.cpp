@@ -190,6 +190,11 @@ bool sameFile(const QString &a, const QString &b)
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+void ignoreBrokenPipe()
+{
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
 bool stderrIsTerminal()
 {
     return isatty(STDERR_FILENO) != 0;

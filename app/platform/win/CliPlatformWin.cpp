@@ -54,6 +54,8 @@ bool sameFile(const QString &a, const QString &b)
     return !ca.isEmpty() && ca.compare(QFileInfo(b).canonicalFilePath(), Qt::CaseInsensitive) == 0;
 }
 
+void ignoreBrokenPipe() {}
+
 bool stderrIsTerminal()
 {
     return _isatty(_fileno(stderr)) != 0;

@@ -9,6 +9,7 @@
 #include "maintenance/ui/DlpRPISoftwareUpgrade.h"
 #include "network/FirmwareUpgrade.h"
 #include "network/NetworkApp.h"
+#include "network/tests/NamedCase.h"
 #include "network/tests/SimPrinter.h"
 #include "network/ui/DlpDeviceManager.h"
 #include "testsupport/TestFiles.h"
@@ -102,17 +103,6 @@ template <typename W> class ModalAnswer
     QString m_title;
     QString m_text;
 };
-
-void clickButton(QMessageBox *box, const QString &text)
-{
-    for (QAbstractButton *b : box->buttons())
-        if (b->text() == text) {
-            b->click();
-            return;
-        }
-    ADD_FAILURE() << "no button " << text.toStdString() << " in " << box->text().toStdString();
-    box->reject();
-}
 
 // Types path into the file dialog's name field and presses Return, as a user does.
 void chooseFile(QFileDialog *dialog, const QString &path)
@@ -228,6 +218,19 @@ class MaintenanceDialogTest : public ::testing::Test
         m_dialog->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(m_dialog.get()));
         return m_dialog.get();
+    }
+
+    // Links the simulator at address and makes it the dialog's printer.
+    NetClientCmd *linkPrinter(const QString &address)
+    {
+        m_net->linkDevice(address);
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                NetClientCmd *c = m_net->device(address);
+                return c && c->properties().size() > 5;
+            },
+            20000));
+        return m_net->device(address);
     }
 
     QPushButton *button(const char *name) const
@@ -503,7 +506,8 @@ TEST_F(MaintenanceDialogTest, LocalSoftwarePackageIsSentAsAnUpgrade)
     EXPECT_TRUE(sawNoPackage);
     ASSERT_EQ(uploads.size(), 1);
     EXPECT_EQ(uploads.at(0).at(0).toString(), package);
-    EXPECT_EQ(m_client->get(QStringLiteral("isManagerSelected")), QStringLiteral("1"));
+    // The choice was for this package only.
+    EXPECT_EQ(m_client->get(QStringLiteral("isManagerSelected")), QString());
     EXPECT_FALSE(
         s_sim
             ->waitForLine(QStringLiteral("^announced controller-0.4.0.upgrade 5000 .* upgrade$"),
@@ -514,22 +518,113 @@ TEST_F(MaintenanceDialogTest, LocalSoftwarePackageIsSentAsAnUpgrade)
             .isEmpty());
 }
 
-TEST_F(MaintenanceDialogTest, PrintingPrinterAsksBeforeAnUpgrade)
+// Clicks the message box's button of the given role.
+void clickRole(QMessageBox *box, QMessageBox::ButtonRole role)
 {
+    for (QAbstractButton *b : box->buttons())
+        if (box->buttonRole(b) == role) {
+            b->click();
+            return;
+        }
+    ADD_FAILURE() << "no such button in " << box->text().toStdString();
+    box->reject();
+}
+
+struct PrintingCase {
+    const char *name;
+    const char *button;
+};
+NAMED_CASE(PrintingCase)
+
+class PrintingPrinterTest : public MaintenanceDialogTest,
+                            public ::testing::WithParamInterface<PrintingCase>
+{
+};
+
+TEST_P(PrintingPrinterTest, AnUpgradeWaitsForTheUsersConfirmation)
+{
+    // The printer reports its state as printers do, "runing" in lower case.
+    SimPrinter printing(simtest::loopbackAddress(42),
+                        {QStringLiteral("--printing"), QStringLiteral("--layers"),
+                         QStringLiteral("10000"), QStringLiteral("--broadcast"),
+                         QStringLiteral("none")});
+    ASSERT_TRUE(printing.isReady());
+    m_client = linkPrinter(printing.address());
+    ASSERT_NE(m_client, nullptr);
+    ASSERT_EQ(m_client->get(QStringLiteral("DS")), QStringLiteral("runing"));
+    QSettings().setValue(QStringLiteral("ssh/port"), 1);
+    ModalAnswer<QMessageBox> noSsh([](QMessageBox *b) { b->accept(); });
     openDialog();
-    m_client->set(QStringLiteral("DS"), QStringLiteral("Runing"));
-    ModalAnswer<QMessageBox> cancel(
-        [](QMessageBox *b) { clickButton(b, QStringLiteral("cancel")); });
-    click("pbUpgradeSoftware");
-    EXPECT_TRUE(cancel.seen());
-    EXPECT_EQ(cancel.text(), QStringLiteral("The printer is printing. Updating will cause printing "
-                                            "fail.Please confirm whether to update."));
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    // Lower case is not the state this dialog warns about.
-    m_client->set(QStringLiteral("DS"), QStringLiteral("runing"));
+    const bool software = QLatin1String(GetParam().button) == QLatin1String("pbUpgradeSoftware");
+    {
+        ModalAnswer<QMessageBox> cancel(
+            [](QMessageBox *b) { clickRole(b, QMessageBox::RejectRole); });
+        ModalAnswer<DlpRPISoftwareUpgrade> opened([](DlpRPISoftwareUpgrade *d) { d->reject(); });
+        click(GetParam().button);
+        EXPECT_TRUE(cancel.seen());
+        EXPECT_EQ(cancel.text(), QStringLiteral("The printer is printing. Updating will cause "
+                                                "printing fail.Please confirm whether to update."));
+        EXPECT_FALSE(opened.seen());
+        EXPECT_EQ(m_dialog->findChild<DlpHardwareUpgrade *>(), nullptr);
+    }
+    ModalAnswer<QMessageBox> confirm([](QMessageBox *b) { clickRole(b, QMessageBox::AcceptRole); });
     ModalAnswer<DlpRPISoftwareUpgrade> opened([](DlpRPISoftwareUpgrade *d) { d->reject(); });
-    click("pbUpgradeSoftware");
-    EXPECT_TRUE(opened.seen());
+    click(GetParam().button);
+    EXPECT_TRUE(confirm.seen());
+    if (software)
+        EXPECT_TRUE(opened.seen());
+    else
+        EXPECT_NE(m_dialog->findChild<DlpHardwareUpgrade *>(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Upgrades, PrintingPrinterTest,
+                         ::testing::Values(PrintingCase{"ControllerSoftware", "pbUpgradeSoftware"},
+                                           PrintingCase{"BoardFirmware", "pbUpgradeHardware"}),
+                         [](const ::testing::TestParamInfo<PrintingCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(MaintenanceDialogTest, APackageGoesOnlyToThePrinterChosenInItsDialog)
+{
+    SimPrinter other(simtest::loopbackAddress(43),
+                     {QStringLiteral("--broadcast"), QStringLiteral("none")});
+    ASSERT_TRUE(other.isReady());
+    NetClientCmd *first = m_client;
+    NetClientCmd *second = linkPrinter(other.address());
+    ASSERT_NE(second, nullptr);
+    QSettings().setValue(QStringLiteral("ssh/port"), 1);
+    QList<int> started;
+    const auto upgradeWith = [&](NetClientCmd *printer, const QString &package) {
+        m_client = printer;
+        ModalAnswer<QMessageBox> noSsh([](QMessageBox *b) { b->accept(); });
+        openDialog();
+        QObject::connect(m_dialog.get(), &DlpDeviceDetails::sUpload, m_net.get(),
+                         [&](const QString &file) { started << m_net->sendUpgradePackage(file); });
+        ModalAnswer<DlpRPISoftwareUpgrade> drive([&](DlpRPISoftwareUpgrade *upgrade) {
+            ModalAnswer<QFileDialog> choose([&](QFileDialog *d) { chooseFile(d, package); });
+            QTest::mouseClick(upgrade->findChild<QPushButton *>(QStringLiteral("pbLoading")),
+                              Qt::LeftButton);
+            QTest::mouseClick(upgrade->findChild<QPushButton *>(QStringLiteral("pbUpgrade")),
+                              Qt::LeftButton);
+            upgrade->accept();
+        });
+        click("pbUpgradeSoftware");
+        EXPECT_TRUE(drive.seen());
+        m_dialog->reject();
+        EXPECT_EQ(printer->get(QStringLiteral("isManagerSelected")), QString());
+    };
+    const QString one = m_scratch.filePath(QStringLiteral("one.upgrade"));
+    const QString two = m_scratch.filePath(QStringLiteral("two.upgrade"));
+    testsupport::writeFile(one, QByteArray(3000, '1'));
+    testsupport::writeFile(two, QByteArray(3000, '2'));
+    upgradeWith(first, one);
+    EXPECT_FALSE(s_sim->waitForLine(QStringLiteral("^received one.upgrade 3000"), 20000).isEmpty());
+    upgradeWith(second, two);
+    EXPECT_FALSE(other.waitForLine(QStringLiteral("^received two.upgrade 3000"), 20000).isEmpty());
+    EXPECT_EQ(started, (QList<int>{1, 1})) << "the first printer was chosen for one package only";
+    EXPECT_EQ(s_sim->count(QStringLiteral("^announced two.upgrade")), 0);
+    for (NetClientCmd *c : m_net->devices())
+        EXPECT_EQ(c->get(QStringLiteral("isManagerSelected")), QString());
 }
 
 struct FirmwareCase {
@@ -659,5 +754,119 @@ TEST_F(MaintenanceDialogTest, SoftwareFromTheNetworkOpensTheUpgradeWindowForTheB
     click("pbUpgradeSoftware");
     EXPECT_TRUE(drive.seen());
     EXPECT_TRUE(upgradeWindow);
-    EXPECT_EQ(m_client->get(QStringLiteral("isManagerSelected")), QStringLiteral("1"));
+    // Nothing was downloaded: closing the window ends the choice of this printer.
+    EXPECT_EQ(m_client->get(QStringLiteral("isManagerSelected")), QString());
+}
+
+struct ClosingCase {
+    const char *name;
+    bool closeWhenDone; // the user's answer to the question
+};
+NAMED_CASE(ClosingCase)
+
+class ClosingDuringFirmwareTest : public MaintenanceDialogTest,
+                                  public ::testing::WithParamInterface<ClosingCase>
+{
+};
+
+TEST_P(ClosingDuringFirmwareTest, TheUpgradeRunsToItsEnd)
+{
+    SimPrinter board(simtest::loopbackAddress(44),
+                     {QStringLiteral("--broadcast"), QStringLiteral("none")});
+    ASSERT_TRUE(board.isReady());
+    m_client = linkPrinter(board.address());
+    ASSERT_NE(m_client, nullptr);
+    QSettings().setValue(QStringLiteral("ssh/port"), 1);
+    ModalAnswer<QMessageBox> noSsh([](QMessageBox *b) { b->accept(); });
+    openDialog();
+    click("pbUpgradeHardware");
+    auto *window = m_dialog->findChild<DlpHardwareUpgrade *>();
+    ASSERT_NE(window, nullptr);
+    FirmwareUpgrade::Timings timings;
+    timings.prepareRetryDelayMs = 20;
+    // The board's result is asked for after this long: the upgrade is still running when the
+    // dialog is closed, and ends on its own.
+    timings.queryIntervalMs = 1500;
+    window->upgrade()->setTimings(timings);
+    const QString firmware = m_scratch.filePath(QStringLiteral("board-3.0.bin"));
+    testsupport::writeFile(firmware, QByteArray(3000, '\x33'));
+    window->onSetLoadingFile(firmware);
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("pbUpgrade")),
+                      Qt::LeftButton);
+    ASSERT_TRUE(waitUntil(
+        [&] { return window->upgrade()->phase() == FirmwareUpgrade::Phase::Programming; }, 20000));
+
+    const bool closeWhenDone = GetParam().closeWhenDone;
+    ModalAnswer<QMessageBox> question([&](QMessageBox *b) {
+        b->button(closeWhenDone ? QMessageBox::Yes : QMessageBox::No)->click();
+    });
+    m_dialog->reject();
+    EXPECT_TRUE(question.seen());
+    EXPECT_TRUE(question.text().contains(QLatin1String("still running")))
+        << question.text().toStdString();
+    EXPECT_TRUE(m_dialog->isVisible());
+    EXPECT_TRUE(m_dialog->firmwareUpgradeRunning());
+    ASSERT_TRUE(waitUntil(
+        [&] { return window->messageText().startsWith(QLatin1String("Upgrade succeed")); }, 20000))
+        << window->messageText().toStdString();
+    EXPECT_FALSE(board.waitForLine(QStringLiteral("^board query ok$")).isEmpty());
+    if (closeWhenDone) {
+        EXPECT_TRUE(waitUntil([&] { return !m_dialog->isVisible(); }));
+        EXPECT_EQ(m_dialog->result(), int(QDialog::Rejected));
+    } else {
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(m_dialog->isVisible());
+        // Once the upgrade has ended the dialog closes without a question.
+        m_dialog->reject();
+        EXPECT_FALSE(m_dialog->isVisible());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ClosingDuringFirmwareTest,
+                         ::testing::Values(ClosingCase{"CloseWhenItEnds", true},
+                                           ClosingCase{"StayOpen", false}),
+                         [](const ::testing::TestParamInfo<ClosingCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(MaintenanceDialogTest, CancelButtonEndsAStalledCopy)
+{
+    // The inactivity timeout is far away: only the user's Cancel ends the copy.
+    QSettings().setValue(QStringLiteral("ssh/inactivityTimeout"), 600);
+    if (QSsh::SshConnection *old = dsshsession::instance()->lastConnection())
+        old->disconnectFromHost();
+    waitUntil([] {
+        QSsh::SshConnection *old = dsshsession::instance()->lastConnection();
+        return !old || old->state() != QSsh::SshConnection::Connected;
+    });
+    openDialog();
+    QPushButton *cancel = button("pbCancel");
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_FALSE(cancel->isEnabled()) << "nothing runs yet";
+    auto *tabs = m_dialog->findChild<QTabWidget *>();
+    const QString local = m_scratch.filePath(QStringLiteral("calibration.ini"));
+    testsupport::writeFile(local, QByteArray(400 * 1024, 'c'));
+    s_server->setSftpFault(testsupport::SshTestServer::SftpFault::Stall, 100 * 1024);
+    ModalAnswer<QFileDialog> choose([&](QFileDialog *d) { chooseFile(d, local); });
+    bool clicked = false;
+    bool tabsDisabled = false;
+    QTimer press;
+    QObject::connect(&press, &QTimer::timeout, [&] {
+        if (clicked || !cancel->isEnabled())
+            return;
+        tabsDisabled = !tabs->isEnabled();
+        clicked = true;
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    });
+    press.start(50);
+    click("pbCalibration");
+    press.stop();
+    s_server->setSftpFault(testsupport::SshTestServer::SftpFault::None, 0);
+    EXPECT_TRUE(choose.seen());
+    EXPECT_TRUE(clicked);
+    EXPECT_TRUE(tabsDisabled) << "the operation's own buttons are off while it runs";
+    EXPECT_FALSE(cancel->isEnabled());
+    EXPECT_TRUE(tabs->isEnabled());
+    EXPECT_FALSE(QFile::exists(
+        s_server->home() + QStringLiteral("/.Brevimund/lightCalib/LightMachineCalibration.ini")));
 }

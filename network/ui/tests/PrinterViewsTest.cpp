@@ -402,6 +402,33 @@ TEST_F(PrinterViews, APrinterThatFailsMidSendIsNamedAndTheOtherGetsTheFile)
     box->close();
 }
 
+TEST_F(PrinterViews, ACardSaysThePrinterIsConfirmingUntilItHas)
+{
+    QTemporaryDir files;
+    const QString package = files.filePath("slow.vxpr");
+    testsupport::writeFile(package, QByteArray(300000, 'v'));
+    // The printer unpacks for 1.5 s, well within the wait for its confirmation.
+    SimPrinter &slow = sim(44, {"--serial", "S1", "--confirm-delay-ms", "1500"});
+    openWindow();
+    ASSERT_TRUE(waitForCards(1));
+    m_window->app()->setPackageChooser([package](const QString &) { return package; });
+    cardOf(slow)->radioButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return cardOf(slow)->isSelected(); }));
+    scene()->sendPackageButton()->click();
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return cardOf(slow)->progressText() ==
+                   QLatin1String("Waiting for the printer to confirm");
+        },
+        20000))
+        << cardOf(slow)->progressText().toStdString();
+    EXPECT_TRUE(slow.lines().filter(QRegularExpression("^confirmed ")).isEmpty());
+    EXPECT_FALSE(slow.waitForLine("^confirmed slow.vxpr$", 20000).isEmpty());
+    EXPECT_TRUE(waitUntil([&] {
+        return cardOf(slow)->progressText() != QLatin1String("Waiting for the printer to confirm");
+    }));
+}
+
 TEST_F(PrinterViews, TheTreeListsThePropertiesInOrderAndDoubleClickOpensTheDetails)
 {
     SimPrinter &s = sim(44, {"--serial", "T1", "--name", "Tree-one"});
