@@ -109,15 +109,24 @@ void NetClientCmd::transforCreate()
     connect(m_transfer, &NetClientTransfor::TransError, this,
             [this](const QString &err) { onTransError(err); });
     connect(m_transfer, &QAbstractSocket::connected, this, [this] {
-        delete m_transferConnectTimer;
-        m_transferConnectTimer = nullptr;
+        // The same bound then covers the printer's "transforbegin": a printer that takes the
+        // connection but never begins would otherwise hold the send for good.
+        m_transferConnected = true;
+        if (m_transferConnectTimer)
+            m_transferConnectTimer->start(m_transferConnectTimeoutMs);
         m_transferring = true;
         qDebug().noquote() << peerAddress().toString() + ":transfor socket connected successful";
     });
     // The connection opens asynchronously; the timer bounds the wait.
     m_transferConnectTimer = new QTimer(this);
     m_transferConnectTimer->setSingleShot(true);
+    m_transferConnected = false;
     connect(m_transferConnectTimer, &QTimer::timeout, this, [this] {
+        if (m_transferConnected) {
+            onTransError(QStringLiteral("the printer did not begin the transfer within %1 s")
+                             .arg(m_transferConnectTimeoutMs / 1000.0));
+            return;
+        }
         qWarning().noquote() << peerAddress().toString() + ":transfor socket connected error";
         onTransError(QStringLiteral("the transfer connection did not open within %1 s")
                          .arg(m_transferConnectTimeoutMs / 1000.0));
@@ -141,6 +150,8 @@ void NetClientCmd::startStreaming()
 {
     if (!m_transfer || m_transfer->isStarted())
         return;
+    delete m_transferConnectTimer;
+    m_transferConnectTimer = nullptr;
     auto *file = new QFile(get(QStringLiteral("transforFilename")));
     if (!file->open(QIODevice::ReadOnly)) {
         qWarning() << "error:open file error";

@@ -114,7 +114,8 @@ class NetClientCmd : public QTcpSocket
     QTimer *m_transferConnectTimer = nullptr;
     QString m_transferError;
     IProgressable::Callback m_progress;
-    int m_transferConnectTimeoutMs = 30000;
+    int m_transferConnectTimeoutMs = 30000; // to open the transfer, and then to begin it
+    bool m_transferConnected = false;
     int m_confirmTimeoutMs = 60000;
     int m_confirmPer100MbMs = 30000;
     // Every byte is written; the printer's "transforend" is still to come.

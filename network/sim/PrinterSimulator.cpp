@@ -253,6 +253,10 @@ void PrinterSimulator::onText(Session *session, const QString &text)
                 .arg(name)
                 .arg(transfer->size)
                 .arg(w[3], transfer->type));
+        if (m_options.neverBegin) {
+            say(QStringLiteral("not beginning %1").arg(name));
+            return;
+        }
         sendText(session, QStringLiteral("transforbegin"));
         onTransferData(transfer);
     }

@@ -46,6 +46,7 @@ struct SimOptions {
     bool garbage = false;       // sends an unreadable frame after "linked"
     bool closeMidFrame = false; // after "linked", sends half a frame and closes the connection
     bool mute = false;          // answers discovery but never a message on the command channel
+    bool neverBegin = false;    // takes a transfer's announcement but never says "transforbegin"
     // The encoding the printer's firmware reads and writes texts in.
     PrinterProtocol::TextEncoding textEncoding = PrinterProtocol::TextEncoding::Utf8;
     bool printing = false;    // starts in the middle of a print

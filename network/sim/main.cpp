@@ -97,6 +97,9 @@ int main(int argc, char **argv)
                                          QStringLiteral("Never answer hold requests."));
     const QCommandLineOption garbage(QStringLiteral("garbage"),
                                      QStringLiteral("Send an unreadable frame after linking."));
+    const QCommandLineOption neverBegin(
+        QStringLiteral("never-begin"),
+        QStringLiteral("Take a transfer's announcement but never begin it (a stuck printer)."));
     const QCommandLineOption closeMidFrame(
         QStringLiteral("close-mid-frame"),
         QStringLiteral("Send half a frame after linking and close the connection."));
@@ -114,7 +117,8 @@ int main(int argc, char **argv)
                        keepAlive,    aliveSeconds, handshake,     storage,  layerSeconds,
                        layers,       version,      supplies,      heldBy,   board,
                        printing,     vanish,       garbage,       lifetime, ignoreHolds,
-                       confirmEarly, confirmDelay, closeMidFrame, mute,     textEncoding});
+                       confirmEarly, confirmDelay, closeMidFrame, mute,     textEncoding,
+                       neverBegin});
     parser.process(app);
 
     SimOptions options;
@@ -199,6 +203,7 @@ int main(int argc, char **argv)
     }
     options.garbage = parser.isSet(garbage);
     options.closeMidFrame = parser.isSet(closeMidFrame);
+    options.neverBegin = parser.isSet(neverBegin);
     options.mute = parser.isSet(mute);
     if (!PrinterProtocol::parseTextEncoding(parser.value(textEncoding), &options.textEncoding))
         return usage(QStringLiteral("--text-encoding is utf-8 or gbk"));

@@ -522,6 +522,32 @@ TEST(PrinterNetwork, ASecondSendIsRefusedWithoutTouchingThePendingOne)
     EXPECT_EQ(linked.client->get("fileType"), QStringLiteral("vxpr"));
 }
 
+// A printer that takes the transfer connection but never begins the transfer does not hold the
+// send for good: it fails once the connection's time bound has passed again.
+TEST(PrinterNetwork, APrinterThatNeverBeginsTheTransferFails)
+{
+    REQUIRE_SIM();
+    SimPrinter sim(loopbackAddress(35), {QStringLiteral("--never-begin"),
+                                         QStringLiteral("--broadcast"), QStringLiteral("none")});
+    ASSERT_TRUE(sim.isReady());
+    NetworkOptions options = loopbackOptions(sim.address());
+    options.transferConnectTimeoutMs = 400;
+    Linked linked(sim.address(), options);
+    ASSERT_TRUE(linked.described);
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath("stuck.vxpr");
+    testsupport::writeFile(path, randomBytes(100000));
+    linked.client->set("isPrintSelected", "1");
+    QSignalSpy finished(linked.net.get(), &NetworkApp::sTransferFinished);
+    linked.net->sendPrintPackage(path);
+    ASSERT_FALSE(sim.waitForLine(QStringLiteral("^not beginning stuck.vxpr")).isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return finished.count() >= 1; }, 20000));
+    EXPECT_FALSE(finished.at(0).at(1).toBool());
+    EXPECT_TRUE(finished.at(0).at(2).toString().contains(QStringLiteral("did not begin")))
+        << finished.at(0).at(2).toString().toStdString();
+    EXPECT_TRUE(linked.net->isTransferIdle());
+}
+
 TEST(PrinterNetwork, AConfirmationBeforeTheLastByteIsAFailure)
 {
     REQUIRE_SIM();
