@@ -1,7 +1,9 @@
 #include "network/PrinterProtocol.h"
 
 #include <QDataStream>
+#include <QMetaType>
 #include <QTextCodec>
+#include <QVariant>
 #include <QtEndian>
 
 namespace PrinterProtocol
@@ -170,14 +172,92 @@ QByteArray encodeDetails(const PrinterDetails &d)
     return out;
 }
 
+namespace
+{
+
+// One value of the record's map, read by hand: a data stream would decode whatever type the
+// sender names (pictures among them, costing gigabytes for a few megabytes), so only plain
+// values are taken. False for any other type.
+bool readPlainVariant(QDataStream &stream, QVariant *value)
+{
+    quint32 type = 0;
+    qint8 isNull = 0;
+    stream >> type >> isNull;
+    switch (type) {
+    case QMetaType::Bool: {
+        bool v = false;
+        stream >> v;
+        *value = v;
+        return true;
+    }
+    case QMetaType::Int: {
+        qint32 v = 0;
+        stream >> v;
+        *value = v;
+        return true;
+    }
+    case QMetaType::UInt: {
+        quint32 v = 0;
+        stream >> v;
+        *value = v;
+        return true;
+    }
+    case QMetaType::LongLong: {
+        qint64 v = 0;
+        stream >> v;
+        *value = v;
+        return true;
+    }
+    case QMetaType::ULongLong: {
+        quint64 v = 0;
+        stream >> v;
+        *value = v;
+        return true;
+    }
+    case QMetaType::Double: {
+        double v = 0;
+        stream >> v;
+        *value = v;
+        return true;
+    }
+    case QMetaType::QString: {
+        QString v;
+        stream >> v;
+        *value = v;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 bool decodeDetails(const QByteArray &body, PrinterDetails *d)
 {
+    // A printer's details are a few hundred bytes; a larger record is not decoded at all.
+    constexpr int kMaxDetailsBytes = 64 * 1024;
+    constexpr quint32 kMaxMapEntries = 256;
+    if (body.size() > kMaxDetailsBytes)
+        return false;
     QDataStream stream(body);
     stream.setVersion(QDataStream::Qt_5_2);
     PrinterDetails read;
     stream >> read.value1 >> read.value2 >> read.value3 >> read.boardAId >> read.unused1 >>
-        read.boardAVersion >> read.boardBVersion >> read.unused2 >> read.unusedMap >>
-        read.boardBId >> read.controlSerial >> read.controlVersion;
+        read.boardAVersion >> read.boardBVersion >> read.unused2;
+    quint32 entries = 0;
+    stream >> entries;
+    if (stream.status() != QDataStream::Ok || entries > kMaxMapEntries)
+        return false;
+    for (quint32 i = 0; i < entries; ++i) {
+        QString key;
+        QVariant value;
+        stream >> key;
+        if (stream.status() != QDataStream::Ok || !readPlainVariant(stream, &value))
+            return false;
+        read.unusedMap.insert(key, value);
+    }
+    stream >> read.boardBId >> read.controlSerial >> read.controlVersion;
     if (stream.status() != QDataStream::Ok)
         return false;
     *d = read;

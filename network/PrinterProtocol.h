@@ -92,7 +92,8 @@ struct PrinterDetails {
     QString controlVersion;
 };
 QByteArray encodeDetails(const PrinterDetails &details);
-// False when the record is truncated or malformed.
+// False when the record is truncated or malformed, larger than 64 KB, or holds a map value that
+// is not a plain number, truth value or text.
 bool decodeDetails(const QByteArray &body, PrinterDetails *details);
 
 // Control-board packet: 55 55 55 55, 0, command, 12 payload bytes, 0, checksum, AA AA AA AA.

@@ -239,6 +239,7 @@ void DlpDeviceDetails::onTabIndexChange(int index)
 {
     if (index != 0 || !m_client)
         return;
+    m_detailsAsked = true;
     m_client->writeBytes(PrinterProtocol::encodeBinary(PrinterProtocol::BinaryCode::Details));
 }
 
@@ -251,6 +252,11 @@ void DlpDeviceDetails::onParseCommand(NetClientCmd *client, QByteArray cmd)
     if (!PrinterProtocol::decodeBinary(cmd, &code, &body) ||
         code != qint32(PrinterProtocol::BinaryCode::Details))
         return;
+    // Only an answer to this dialog's own question is read; a printer that sends details
+    // unasked is not given the cost of decoding them.
+    if (!m_detailsAsked)
+        return;
+    m_detailsAsked = false;
     PrinterProtocol::PrinterDetails details;
     if (!PrinterProtocol::decodeDetails(body, &details)) {
         qWarning() << "printer details record unreadable";

@@ -77,6 +77,7 @@ class DlpDeviceDetails : public QDialog
     void runOperation(const std::function<void(DeviceMaintenance &)> &operation, bool withProgress);
 
     QPointer<NetClientCmd> m_client;
+    bool m_detailsAsked = false; // a details record was asked for and not yet read
     QPointer<QSsh::SshConnection> m_connection;
     QString m_boardAId, m_boardAVersion, m_boardBId, m_boardBVersion, m_controlSerial,
         m_controlVersion;

@@ -205,6 +205,45 @@ TEST(Binary, DetailsRecordDecodesEveryField)
         EXPECT_FALSE(decodeDetails(bytes.left(cut), &read)) << "truncated at " << cut;
 }
 
+// A details record is read without decoding types the sender names: a map value holding a
+// picture (or anything but plain numbers and text) and a record past 64 KB are refused at once.
+TEST(Binary, DetailsRecordRefusesPicturesAndOversizedRecords)
+{
+    auto record = [](quint32 valueType, const QByteArray &valueBytes) {
+        QByteArray out;
+        QDataStream s(&out, QIODevice::WriteOnly);
+        s.setVersion(QDataStream::Qt_5_2);
+        s << qint32(1) << qint32(2) << qint32(3) << QStringLiteral("A") << QString()
+          << QStringLiteral("1") << QStringLiteral("2") << QString();
+        s << quint32(1) << QStringLiteral("k") << valueType << qint8(0);
+        s.writeRawData(valueBytes.constData(), valueBytes.size());
+        s << QStringLiteral("B") << QStringLiteral("S") << QStringLiteral("V");
+        return out;
+    };
+    PrinterDetails read;
+    QByteArray plain;
+    {
+        QDataStream s(&plain, QIODevice::WriteOnly);
+        s.setVersion(QDataStream::Qt_5_2);
+        s << qint32(42);
+    }
+    ASSERT_TRUE(decodeDetails(record(QMetaType::Int, plain), &read));
+    EXPECT_EQ(read.unusedMap.value(QStringLiteral("k")).toInt(), 42);
+    EXPECT_EQ(read.controlVersion, QStringLiteral("V"));
+    // A picture claiming a huge size: refused by its type, nothing is allocated for it.
+    QByteArray picture;
+    {
+        QDataStream s(&picture, QIODevice::WriteOnly);
+        s << quint32(0x7fffffff) << QByteArray(64, 'x');
+    }
+    EXPECT_FALSE(decodeDetails(record(QMetaType::QImage, picture), &read));
+    EXPECT_FALSE(decodeDetails(record(QMetaType::QVariantMap, plain), &read));
+    // Three megabytes of details are not details.
+    PrinterDetails big;
+    big.boardAId = QString(1500000, QLatin1Char('x'));
+    EXPECT_FALSE(decodeDetails(encodeDetails(big), &read));
+}
+
 TEST(Binary, BoardPacketLayoutAndChecksum)
 {
     const QByteArray prepare = boardPreparePacket(0x01020304);
