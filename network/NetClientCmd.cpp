@@ -69,6 +69,15 @@ void NetClientCmd::writeBytes(QByteArray data)
                              << int(state());
         return;
     }
+    // A printer that keeps asking but reads nothing would make the answers pile up here without
+    // end: past a megabyte unsent, it is dropped.
+    constexpr qint64 kMaxUnsent = 1024 * 1024;
+    if (bytesToWrite() > kMaxUnsent) {
+        qWarning().noquote() << "Error - <" + peerAddress().toString() +
+                                    "> reads nothing of what is sent; the connection is dropped";
+        abort();
+        return;
+    }
     write(PrinterProtocol::encodeFrame(data));
 }
 

@@ -164,6 +164,17 @@ void PrinterSimulator::sendLinked(Session *session)
                 [this, session] { sendText(session, QStringLiteral("isalive")); });
         session->alive->start(m_options.aliveIntervalMs);
     }
+    if (m_options.floodUnread > 0) {
+        disconnect(session->socket, &QTcpSocket::readyRead, this, nullptr);
+        QByteArray questions;
+        const QByteArray one =
+            encodeFrame(encodeText(QStringLiteral("authenticate"), m_options.textEncoding));
+        questions.reserve(one.size() * m_options.floodUnread);
+        for (int i = 0; i < m_options.floodUnread; ++i)
+            questions += one;
+        session->socket->write(questions);
+        say(QStringLiteral("flooding %1 questions, reading nothing").arg(m_options.floodUnread));
+    }
     if (m_options.garbage) {
         // A length no reader can get past, followed by noise.
         QByteArray bad(4, '\0');

@@ -43,7 +43,10 @@ struct SimOptions {
     // A printer slow to answer (unpacking a large package): "transforend" comes this long after
     // the last byte.
     int confirmDelayMs = 0;
-    bool garbage = false;       // sends an unreadable frame after "linked"
+    bool garbage = false; // sends an unreadable frame after "linked"
+    // After "linked", stops reading the session and sends this many "authenticate" questions,
+    // so that the answers pile up at the other end (0: off).
+    int floodUnread = 0;
     bool closeMidFrame = false; // after "linked", sends half a frame and closes the connection
     bool mute = false;          // answers discovery but never a message on the command channel
     bool neverBegin = false;    // takes a transfer's announcement but never says "transforbegin"

@@ -97,6 +97,11 @@ int main(int argc, char **argv)
                                          QStringLiteral("Never answer hold requests."));
     const QCommandLineOption garbage(QStringLiteral("garbage"),
                                      QStringLiteral("Send an unreadable frame after linking."));
+    const QCommandLineOption floodUnread(
+        QStringLiteral("flood-unread"),
+        QStringLiteral("After linking, read nothing and send COUNT questions (a peer that never "
+                       "reads)."),
+        QStringLiteral("COUNT"));
     const QCommandLineOption neverBegin(
         QStringLiteral("never-begin"),
         QStringLiteral("Take a transfer's announcement but never begin it (a stuck printer)."));
@@ -118,7 +123,7 @@ int main(int argc, char **argv)
                        layers,       version,      supplies,      heldBy,   board,
                        printing,     vanish,       garbage,       lifetime, ignoreHolds,
                        confirmEarly, confirmDelay, closeMidFrame, mute,     textEncoding,
-                       neverBegin});
+                       neverBegin,   floodUnread});
     parser.process(app);
 
     SimOptions options;
@@ -204,6 +209,11 @@ int main(int argc, char **argv)
     options.garbage = parser.isSet(garbage);
     options.closeMidFrame = parser.isSet(closeMidFrame);
     options.neverBegin = parser.isSet(neverBegin);
+    if (parser.isSet(floodUnread)) {
+        options.floodUnread = parser.value(floodUnread).toInt(&ok);
+        if (!ok || options.floodUnread < 1 || options.floodUnread > 10000000)
+            return usage(QStringLiteral("--flood-unread needs a count from 1 to 10000000"));
+    }
     options.mute = parser.isSet(mute);
     if (!PrinterProtocol::parseTextEncoding(parser.value(textEncoding), &options.textEncoding))
         return usage(QStringLiteral("--text-encoding is utf-8 or gbk"));

@@ -522,6 +522,22 @@ TEST(PrinterNetwork, ASecondSendIsRefusedWithoutTouchingThePendingOne)
     EXPECT_EQ(linked.client->get("fileType"), QStringLiteral("vxpr"));
 }
 
+// A printer that floods questions and reads none of the answers is dropped before the answers
+// waiting to be sent pass a megabyte, instead of growing them without end.
+TEST(PrinterNetwork, APrinterThatReadsNothingIsDroppedBeforeTheAnswersPileUp)
+{
+    REQUIRE_SIM();
+    SimPrinter sim(loopbackAddress(36), {QStringLiteral("--flood-unread"), QStringLiteral("600000"),
+                                         QStringLiteral("--broadcast"), QStringLiteral("none")});
+    ASSERT_TRUE(sim.isReady());
+    NetworkApp net(nullptr, loopbackOptions(sim.address()));
+    net.onQueryDeviceInfo();
+    ASSERT_FALSE(sim.waitForLine(QStringLiteral("^flooding ")).isEmpty());
+    EXPECT_FALSE(sim.waitForLine(QStringLiteral("^session closed"), 30000).isEmpty())
+        << "the printer stays although it reads nothing";
+    EXPECT_TRUE(waitUntil([&] { return net.device(sim.address()) == nullptr; }));
+}
+
 // A printer that takes the transfer connection but never begins the transfer does not hold the
 // send for good: it fails once the connection's time bound has passed again.
 TEST(PrinterNetwork, APrinterThatNeverBeginsTheTransferFails)
