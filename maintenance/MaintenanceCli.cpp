@@ -128,11 +128,6 @@ bool parse(const QStringList &args, Request *request, QString *error)
 
 } // namespace
 
-const char *maintainUsage()
-{
-    return kUsage;
-}
-
 int runMaintainCommandLine(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);

@@ -7,6 +7,3 @@
 // Returns 0 when every step succeeded, 1 when one failed (named with the remote error),
 // 2 for a usage error. argv[1] is "--maintain".
 int runMaintainCommandLine(int argc, char **argv);
-
-// The usage text of the verb.
-const char *maintainUsage();

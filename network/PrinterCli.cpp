@@ -640,11 +640,6 @@ int runBoardFirmware(const Cli &cli, QTextStream &out, QTextStream &err)
 
 } // namespace
 
-const char *printerCliUsage()
-{
-    return kUsage;
-}
-
 bool isPrinterCommandLine(int argc, char **argv)
 {
     for (int i = 1; i < argc; ++i)

@@ -14,6 +14,3 @@ bool isPrinterCommandLine(int argc, char **argv);
 // Runs the printer verb of argv. "--discovery-target" must already have been taken out of argv
 // (takeDiscoveryTargetOption) or be absent.
 int runPrinterCli(int argc, char **argv);
-
-// The text of "--help" for these verbs.
-const char *printerCliUsage();

@@ -20,8 +20,8 @@ int64_t floorDiv(int64_t a, int64_t b)
 
 } // namespace
 
-LayerFaceSweep::LayerFaceSweep(const Mesh &mesh, int32_t z0, int32_t step, int layerCount)
-    : m_mesh(mesh), m_z0(z0), m_step(step > 0 ? step : 1), m_layerCount(layerCount)
+LayerFaceSweep::LayerFaceSweep(const Mesh &mesh, int32_t z0, int32_t step)
+    : m_mesh(mesh), m_z0(z0), m_step(step > 0 ? step : 1)
 {
     const int faceCount = int(mesh.faces().size());
     std::vector<int32_t> minZ(static_cast<size_t>(faceCount));
@@ -96,7 +96,6 @@ void LayerFaceSweep::window(int first, int count, std::vector<int> &offsets,
         for (int64_t k = a; k <= b; ++k)
             faces[size_t(m_merged[size_t(k - first)]++)] = f;
     }
-    (void)m_layerCount;
 }
 
 } // namespace Lamellor

@@ -12,11 +12,11 @@ class Mesh;
 // Finds the faces of consecutive layers without scanning the whole mesh per layer. Faces are
 // sorted once by their lowest z and swept upward; the faces crossing a window of layers are kept
 // in face order, so every layer gets exactly the faces a full scan would give, in the same order.
-// Layers are z0 + i * step (um), i = 0..layerCount-1; windows must be asked for in rising order.
+// Layers are z0 + i * step (um), i = 0, 1, ...; windows must be asked for in rising order.
 class LayerFaceSweep
 {
   public:
-    LayerFaceSweep(const Mesh &mesh, int32_t z0, int32_t step, int layerCount);
+    LayerFaceSweep(const Mesh &mesh, int32_t z0, int32_t step);
 
     // Fills the faces of layers [first, first + count): layer first + k has the faces
     // faces[offsets[k]] .. faces[offsets[k + 1] - 1]. Buffers are reused by the caller.
@@ -31,7 +31,6 @@ class LayerFaceSweep
     const Mesh &m_mesh;
     int32_t m_z0;
     int32_t m_step;
-    int m_layerCount;
     std::vector<int> m_byMinZ; // face indices sorted by lowest z
     size_t m_nextByMinZ = 0;
     std::vector<int> m_active; // faces that may cross the current window, in face order

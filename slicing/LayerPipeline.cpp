@@ -114,7 +114,7 @@ int runLayerPipeline(const Mesh *mesh, const LayerPipelineParams &params)
 
     std::unique_ptr<LayerFaceSweep> sweep;
     if (hasMesh)
-        sweep = std::make_unique<LayerFaceSweep>(*mesh, params.z0, params.step, params.layerCount);
+        sweep = std::make_unique<LayerFaceSweep>(*mesh, params.z0, params.step);
 
     std::vector<std::unique_ptr<DlpSlicer>> slicers;
     for (int t = 0; t < threads; ++t) {

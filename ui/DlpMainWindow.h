@@ -107,7 +107,6 @@ class DlpMainWindow : public QMainWindow
     bool sceneHasModels() const;
 
   signals:
-    void sliceRenderWhitQT();
     void sShowManuSupportUI();
     void schangeLanguage();
 
