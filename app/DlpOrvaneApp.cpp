@@ -57,6 +57,19 @@ void DlpOrvaneApp::setPrinterNetworkFactory(PrinterNetworkFactory factory)
     printerNetworkFactory() = std::move(factory);
 }
 
+namespace
+{
+
+// The name of the temporary folders that hold a package made to be sent.
+const QString kSendFolderPrefix = QStringLiteral("resinor-send-");
+
+bool isSendPackage(const QString &path)
+{
+    return QFileInfo(path).absoluteDir().dirName().startsWith(kSendFolderPrefix);
+}
+
+} // namespace
+
 DlpOrvaneApp::~DlpOrvaneApp()
 {
     setCancel(true);
@@ -288,7 +301,7 @@ void DlpOrvaneApp::runPlan(const VxprExportPlan &plan, const QString &path, RunK
             // A package that was not written completely is never sent.
             if (ok && kind == RunKind::PrintAndSend)
                 onSentPrintDatas(path);
-            else if (kind == RunKind::PrintAndSend && path.contains(QLatin1String("resinor-send-")))
+            else if (kind == RunKind::PrintAndSend && isSendPackage(path))
                 removeSendFolder(path);
         },
         Qt::QueuedConnection);
@@ -361,7 +374,7 @@ void DlpOrvaneApp::onProcessPrint()
     QString path = QStringLiteral("%1/%2").arg(appDataDir(), name);
     if (m_printSend) {
         // A package made only to be sent does not stay in the user's folder.
-        QTemporaryDir folder(QDir::temp().filePath(QStringLiteral("resinor-send-XXXXXX")));
+        QTemporaryDir folder(QDir::temp().filePath(kSendFolderPrefix + QStringLiteral("XXXXXX")));
         folder.setAutoRemove(false);
         if (folder.isValid())
             path = QDir(folder.path()).filePath(name);
@@ -603,7 +616,7 @@ void DlpOrvaneApp::onSentPrintDatas(QString path)
     const int started = m_network->sendPrintPackage(path);
     if (started == 0)
         warn("Tip", "noDevice");
-    if (!QFileInfo(path).absolutePath().contains(QLatin1String("resinor-send-")))
+    if (!isSendPackage(path))
         return;
     if (started == 0) {
         removeSendFolder(path);

@@ -90,7 +90,6 @@ Tri rotatedLowestFirst(const Tri &t)
 }
 
 struct EdgeUse {
-    uint64_t key;  // lower corner id << 32 | higher
     uint32_t face; // face index
     uint8_t edge;  // 0: corners 0-1, 1: 1-2, 2: 2-0
 };
@@ -144,7 +143,7 @@ void forEachEdge(const std::vector<Tri> &faces, size_t cornerCount, int workers,
                         break;
                     }
                     if (count < kMaxGroup)
-                        group[count] = {key, g, uint8_t(along)};
+                        group[count] = {g, uint8_t(along)};
                     ++count;
                 }
                 if (first)
