@@ -26,10 +26,11 @@ void setError(QString *error, const QString &text)
         *error = text;
 }
 
-// Draws the three pictures with the window's renderer (its shaders and the snapshot camera) in
-// the context current on this thread, whichever way it was made.
-bool drawCanvases(const QList<std::shared_ptr<Model>> &models, std::array<QByteArray, 3> *canvases,
-                  QString *error)
+} // namespace
+
+// The window's renderer: its shaders and the snapshot camera.
+bool renderSnapshotsInCurrentContext(const QList<std::shared_ptr<Model>> &models,
+                                     std::array<QByteArray, 3> *canvases, QString *error)
 {
     DScene scene;
     CRenderEngine engine(&scene);
@@ -49,6 +50,9 @@ bool drawCanvases(const QList<std::shared_ptr<Model>> &models, std::array<QByteA
     return true;
 }
 
+namespace
+{
+
 // Through Qt's context on the display. False, with *contextMade false, when Qt cannot make one
 // (a platform without GL, such as "offscreen" with no X server behind it).
 bool drawInQtContext(const QList<std::shared_ptr<Model>> &models,
@@ -62,7 +66,7 @@ bool drawInQtContext(const QList<std::shared_ptr<Model>> &models,
         setError(error, QStringLiteral("cannot create an OpenGL context for the snapshots"));
         return false;
     }
-    const bool ok = drawCanvases(models, canvases, error);
+    const bool ok = renderSnapshotsInCurrentContext(models, canvases, error);
     context.doneCurrent();
     return ok;
 }
@@ -72,7 +76,7 @@ bool drawInHeadlessContext(const QList<std::shared_ptr<Model>> &models,
                            std::array<QByteArray, 3> *canvases, QString *error)
 {
     const std::unique_ptr<HeadlessGlContext> context = HeadlessGlContext::create(error);
-    return context && drawCanvases(models, canvases, error);
+    return context && renderSnapshotsInCurrentContext(models, canvases, error);
 }
 
 // Qt's context where the program has a display, else the headless one.

@@ -30,4 +30,10 @@ bool writeSnapshots(const QList<std::shared_ptr<Model>> &models, const QString &
 bool renderSnapshots(const QList<std::shared_ptr<Model>> &models,
                      std::array<QByteArray, 3> *canvases, QString *error);
 
+// The drawing of renderSnapshots() in the context already current on this thread (Qt's or a
+// HeadlessGlContext), whichever way it was made. False with a reason when the context lacks the
+// GL the renderer needs.
+bool renderSnapshotsInCurrentContext(const QList<std::shared_ptr<Model>> &models,
+                                     std::array<QByteArray, 3> *canvases, QString *error);
+
 } // namespace Orvane3Ds
