@@ -63,9 +63,8 @@ QProcessEnvironment environmentFor(Display display)
 Canvases exportedPreviews(const QString &package, const QStringList &inputs, Display display,
                           QString *err)
 {
-    const ProgramRun run =
-        runProgram(QStringList{QStringLiteral("--export-vxpr"), package} + inputs,
-                   environmentFor(display));
+    const ProgramRun run = runProgram(
+        QStringList{QStringLiteral("--export-vxpr"), package} + inputs, environmentFor(display));
     *err = run.err;
     if (run.exitCode != 0)
         return {};
@@ -79,8 +78,7 @@ Canvases exportedPreviews(const QString &package, const QStringList &inputs, Dis
 }
 
 // Writes the snapshot files into dir and returns the three raw pictures.
-Canvases snapshotFiles(const QString &dir, const QStringList &inputs, Display display,
-                       QString *err)
+Canvases snapshotFiles(const QString &dir, const QStringList &inputs, Display display, QString *err)
 {
     const ProgramRun run = runProgram(QStringList{QStringLiteral("--snapshots"), dir} + inputs,
                                       environmentFor(display));
@@ -168,9 +166,8 @@ TEST_P(PreviewWithoutDisplay, PicturesHoldTheModelAsUnderX)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QString out = path(c.package ? "headless.vxpr" : "snapshots");
-        const Canvases pictures = c.package
-                                      ? exportedPreviews(out, m_inputs, c.display, &err)
-                                      : snapshotFiles(out, m_inputs, c.display, &err);
+        const Canvases pictures = c.package ? exportedPreviews(out, m_inputs, c.display, &err)
+                                            : snapshotFiles(out, m_inputs, c.display, &err);
         ASSERT_FALSE(pictures[0].isEmpty()) << err.toStdString();
         EXPECT_FALSE(err.contains(QLatin1String("left empty"))) << err.toStdString();
         for (int view = 0; view < 3; ++view) {
@@ -189,6 +186,44 @@ TEST_P(PreviewWithoutDisplay, PicturesHoldTheModelAsUnderX)
         }
     }
 }
+
+#ifdef Q_OS_LINUX
+// With no display and no OpenGL driver for the off-screen context (the GL loader finds no EGL
+// driver), the package is still written, with empty pictures and a note saying why; the
+// snapshots, which are nothing but pictures, fail with the reason.
+TEST(PreviewWithoutDisplayOrDriver, PackageIsWrittenAndTheReasonGiven)
+{
+    if (testsupport::builtProgram(QStringLiteral("Resinor")).isEmpty())
+        GTEST_SKIP() << "Resinor not built";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString part = dir.filePath(QStringLiteral("part.stl"));
+    testsupport::writeFile(part,
+                           testsupport::binaryStl(testsupport::boxTriangles(0, 0, 0, 20, 10, 5)));
+    QProcessEnvironment env = environmentFor(Display::None);
+    env.insert(QStringLiteral("__EGL_VENDOR_LIBRARY_FILENAMES"),
+               dir.filePath(QStringLiteral("no-such-driver.json")));
+
+    const QString package = dir.filePath(QStringLiteral("part.vxpr"));
+    const ProgramRun exported = runProgram({QStringLiteral("--export-vxpr"), package, part}, env);
+    EXPECT_EQ(exported.exitCode, 0) << exported.err.toStdString();
+    EXPECT_TRUE(exported.err.contains(
+        QLatin1String("preview pictures are left empty: no off-screen OpenGL")))
+        << exported.err.toStdString();
+    const QByteArray bytes = testsupport::readFile(package);
+    const int previews = OrvaneDlp::VxprLayout::kPreviewCount * OrvaneDlp::VxprLayout::kPreviewSize;
+    ASSERT_GE(bytes.size(), OrvaneDlp::VxprLayout::kPreviewOffset + previews);
+    EXPECT_EQ(bytes.mid(OrvaneDlp::VxprLayout::kPreviewOffset, previews),
+              QByteArray(previews, '\0'));
+
+    const QString snapshots = dir.filePath(QStringLiteral("snapshots"));
+    const ProgramRun pictures = runProgram({QStringLiteral("--snapshots"), snapshots, part}, env);
+    EXPECT_EQ(pictures.exitCode, 1) << pictures.err.toStdString();
+    EXPECT_TRUE(pictures.err.contains(QLatin1String("no off-screen OpenGL")))
+        << pictures.err.toStdString();
+    EXPECT_FALSE(QFile::exists(QDir(snapshots).filePath(QStringLiteral("front.dat"))));
+}
+#endif
 
 INSTANTIATE_TEST_SUITE_P(Scenes, PreviewWithoutDisplay, ::testing::ValuesIn(kScenes),
                          [](const ::testing::TestParamInfo<Scene> &info) {
