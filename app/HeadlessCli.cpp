@@ -60,17 +60,18 @@ const char *const kUsage =
     "                         import the files and save the scene as the project OUT (.vxpj)\n"
     "  --export-vxpr OUT FILE...\n"
     "                         import the files, slice the scene and write the work package OUT\n"
-    "                         (with preview pictures when an X display is available); OUT may\n"
-    "                         be - for standard output; an empty job is refused; a warning\n"
-    "                         counts the unsupported islands of the package\n"
+    "                         with its front, top and left preview pictures (drawn without a\n"
+    "                         display where there is none); OUT may be - for standard output;\n"
+    "                         an empty job is refused; a warning counts the unsupported\n"
+    "                         islands of the package\n"
     "  --islands FILE...      slice the scene in memory (or read a .vxpr work package) and\n"
     "                         print one JSON line per island, a region of a layer that stands\n"
     "                         on nothing in the layer below (layer, z, x, y, area_mm2), then\n"
     "                         {\"islands\": N, \"layers\": L}; each package is checked on its own\n"
     "  --snapshots DIR FILE...\n"
     "                         import the files and write the front, top and left preview\n"
-    "                         pictures into DIR (front.dat, top.dat, left.dat and PNGs);\n"
-    "                         needs an X display for OpenGL\n"
+    "                         pictures into DIR (front.dat, top.dat, left.dat and PNGs),\n"
+    "                         with or without a display\n"
     "  --maintain IP OPERATION [FILE|DIR]\n"
     "                         maintain a printer's controller over SSH (calibration,\n"
     "                         light-power, material, reset-calibration, system-config,\n"
@@ -898,8 +899,6 @@ int runExportVxpr(const CliArgs &args, const HeadlessServices &services, QTextSt
     QString noRenderer;
     if (!services.renderPreviews)
         noRenderer = QStringLiteral("this build has no renderer");
-    else if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        noRenderer = QStringLiteral("no X display for OpenGL");
     else
         renderer = [&](QByteArray *front, QByteArray *top, QByteArray *left, QString *error) {
             return services.renderPreviews(models, front, top, left, error);
@@ -943,11 +942,6 @@ int runSnapshots(const CliArgs &args, const HeadlessServices &services, QTextStr
         err << "Resinor: --snapshots is not available: this build has no renderer\n";
         return 1;
     }
-    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        err << "Resinor: --snapshots needs an X display for OpenGL (DISPLAY is not set); "
-               "run it under X or xvfb-run\n";
-        return 1;
-    }
     const HeadlessScene loaded = loadScene(args, args.files);
     if (!reportLoadProblems(loaded, args, err))
         return 1;
@@ -984,8 +978,8 @@ int runSaveProject(const CliArgs &args, QTextStream &err)
     return 0;
 }
 
-// OpenGL needs a display: the GL verbs get a GUI application object only where one can be had,
-// since Qt ends the program when its platform cannot start.
+// The GL verbs draw through Qt's context where a display can be had (Qt ends the program when
+// its platform cannot start), and through a context that needs no display elsewhere.
 bool displayUsable()
 {
 #if defined(Q_OS_WIN) || defined(Q_OS_MACOS)

@@ -13,11 +13,12 @@
 // fills them in; a verb whose service is missing says so instead of pretending to work.
 struct HeadlessServices {
     // Renders the front, top and left preview pictures of the models into `dir` (front.dat,
-    // top.dat, left.dat and a PNG of each). Returns false with a reason in *error when no GL
-    // display is available or a file cannot be written.
+    // top.dat, left.dat and a PNG of each), with or without a display. Returns false with a
+    // reason in *error when no GL context can be made or a file cannot be written.
     std::function<bool(const ModelList &models, const QString &dir, QString *error)> writeSnapshots;
     // Renders the three preview pictures of the models as raw 256 x 256 RGB bytes (rows top
-    // first), as the work package stores them. False with a reason when no GL is available.
+    // first), as the work package stores them, with or without a display. False with a reason
+    // when no GL context can be made.
     std::function<bool(const ModelList &models, QByteArray *front, QByteArray *top,
                        QByteArray *left, QString *error)>
         renderPreviews;
