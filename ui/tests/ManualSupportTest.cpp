@@ -2,6 +2,7 @@
 
 #include "app/DlpConfigAccuracyForm.h"
 #include "app/DlpOrvaneApp.h"
+#include "app/EAppEvent.h"
 #include "geometry/Model.h"
 #include "io/DModelIoManager.h"
 #include "render/COrvaneFrame.h"
@@ -526,6 +527,69 @@ TEST_F(ManualSupport, limitToZDropsTheRodAndALoadOrTheCloseQuestionKeepsIt)
 
     uitest::MessageBoxAnswerer answerer(QStringLiteral("No"));
     EXPECT_TRUE(window->close());
+}
+
+// Every change of the hand-placed rods, and its undo and redo, tells the application's
+// subscribers "manual supports changed"; a move of a model without rods does not.
+TEST_F(ManualSupport, placingEditingDeletingAndUndoingRodsAnnounceTheChange)
+{
+    auto window = startWith({writeBox(QStringLiteral("box.stl"), 12, 10, 8)});
+    ASSERT_EQ(window->app()->scene().models().size(), 1u);
+    const auto model = window->app()->scene().models().front();
+    int changes = 0;
+    int recorded = 0;
+    const QString subscriber = QStringLiteral("manualSupportEvents");
+    window->app()->subscribe(subscriber, [&](Orvane3Ds::EAppEvent event, const QString &text) {
+        if (event == Orvane3Ds::ManualSupportsChanged) {
+            EXPECT_TRUE(text.isEmpty());
+            ++changes;
+        } else if (event == Orvane3Ds::CommandRecorded) {
+            ++recorded;
+        }
+    });
+    // An arrow-key nudge of the model: recorded, but no rod changed.
+    window->app()->scene().clearSelection();
+    window->app()->scene().select(model);
+    window->app()->sceneChanged();
+    QTest::keyClick(window->glBox(), Qt::Key_Right);
+    uitest::settle();
+    EXPECT_EQ(recorded, 1);
+    EXPECT_EQ(changes, 0);
+
+    model->recomputeBounds();
+    const Box3f placed = model->boundingBox();
+    DSupportWindow *panel =
+        startEditing(*window, {placed.center().x, placed.center().y, placed.min.z});
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(changes, 0) << "lifting a model without rods changes no rod";
+    clickAt(*window, {placed.min.x - 4.0f, placed.center().y, 0.0f});
+    EXPECT_EQ(changes, 0) << "a rod only begun is not placed yet";
+    clickAt(*window, {placed.center().x, placed.center().y, 5.0f});
+    ASSERT_EQ(rodCount(*model), 1);
+    EXPECT_EQ(changes, 1) << "placed";
+    typeInto(panel->field(DSupportWindow::RodBottomRadius), QStringLiteral("0.7"));
+    EXPECT_EQ(changes, 2) << "resized";
+    QTest::keyClick(window->glBox(), Qt::Key_Delete);
+    uitest::settle();
+    ASSERT_EQ(rodCount(*model), 0);
+    EXPECT_EQ(changes, 3) << "deleted";
+    QTest::mouseClick(panel->editButton(), Qt::LeftButton);
+    uitest::settle();
+    ASSERT_FALSE(panel->isEditing());
+    QAction *undo = window->dlpMenuBar()->action(QStringLiteral("undo"));
+    QAction *redo = window->dlpMenuBar()->action(QStringLiteral("redo"));
+    undo->trigger();
+    uitest::settle();
+    EXPECT_EQ(rodCount(*model), 1);
+    EXPECT_EQ(changes, 4) << "the deletion undone";
+    redo->trigger();
+    uitest::settle();
+    EXPECT_EQ(rodCount(*model), 0);
+    EXPECT_EQ(changes, 5) << "the deletion redone";
+    window->app()->events().unsubscribe(subscriber);
+
+    uitest::MessageBoxAnswerer answerer(QStringLiteral("No"));
+    window->close();
 }
 
 TEST_F(ManualSupport, closingWhileEditingAsksAndEnds)
