@@ -592,6 +592,48 @@ TEST_F(ManualSupport, placingEditingDeletingAndUndoingRodsAnnounceTheChange)
     window->close();
 }
 
+// A height typed before Start is where the model goes once editing starts, as one undo step.
+TEST_F(ManualSupport, aHeightTypedBeforeStartLiftsTheModelWhenEditingStarts)
+{
+    auto window = startWith({writeBox(QStringLiteral("box.stl"), 12, 10, 8)});
+    ASSERT_EQ(window->app()->scene().models().size(), 1u);
+    const auto model = window->app()->scene().models().front();
+    DSupportWindow *panel = openPanel(*window);
+    ASSERT_TRUE(panel && panel->isVisible());
+    typeInto(panel->field(DSupportWindow::MoveUpHeight), QStringLiteral("7.5"));
+    model->recomputeBounds();
+    EXPECT_EQ(model->boundingBox().min.z, 0.0f) << "nothing moves before editing starts";
+    QTest::mouseClick(panel->editButton(), Qt::LeftButton);
+    uitest::settle();
+    ASSERT_TRUE(panel->isEditing());
+    EXPECT_EQ(panel->field(DSupportWindow::MoveUpHeight)->text(), QStringLiteral("7.5"));
+    model->recomputeBounds();
+    EXPECT_FLOAT_EQ(model->boundingBox().min.z, 7.5f);
+    EXPECT_FLOAT_EQ(model->boundingBox().max.z, 15.5f);
+
+    // The next start begins where the model stands, when nothing was typed meanwhile.
+    QTest::mouseClick(panel->editButton(), Qt::LeftButton);
+    uitest::settle();
+    ASSERT_FALSE(panel->isEditing());
+    QAction *undo = window->dlpMenuBar()->action(QStringLiteral("undo"));
+    ASSERT_TRUE(undo && undo->isEnabled());
+    undo->trigger();
+    uitest::settle();
+    model->recomputeBounds();
+    EXPECT_EQ(model->boundingBox().min.z, 0.0f) << "one undo step takes the lift back";
+    QTest::mouseClick(panel->editButton(), Qt::LeftButton);
+    uitest::settle();
+    ASSERT_TRUE(panel->isEditing());
+    EXPECT_EQ(panel->field(DSupportWindow::MoveUpHeight)->text(), QStringLiteral("0"));
+    model->recomputeBounds();
+    EXPECT_EQ(model->boundingBox().min.z, 0.0f);
+    QTest::mouseClick(panel->editButton(), Qt::LeftButton);
+    uitest::settle();
+
+    uitest::MessageBoxAnswerer answerer(QStringLiteral("No"));
+    window->close();
+}
+
 TEST_F(ManualSupport, closingWhileEditingAsksAndEnds)
 {
     auto window = startWith({writeBox(QStringLiteral("box.stl"), 12, 10, 8)});
