@@ -696,6 +696,13 @@ TEST_P(ManualSupportTexts, areTranslatedInThePanel)
     EXPECT_EQ(panel->editButton()->text(), lang == QLatin1String("en")
                                                ? QStringLiteral("Begin editing supports")
                                                : QStringLiteral("开始编辑支撑"));
+    // The panel is called what its tool-strip button calls it.
+    const QLabel *title = panel->findChild<QLabel *>(QStringLiteral("lbJewSupport"));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->text(),
+              window->mainWindow()->toolStrip()->button(Button::JewelrySupport)->toolTip());
+    EXPECT_EQ(title->text(), lang == QLatin1String("en") ? QStringLiteral("Manual supports")
+                                                         : QStringLiteral("手动支撑"));
     ASSERT_TRUE(uitest::useLanguage(QStringLiteral("en")));
     uitest::MessageBoxAnswerer answerer(QStringLiteral("No"));
     window->close();
