@@ -609,12 +609,15 @@ TEST_F(PrinterViews, SelectAllAnsweredNoLeavesAPrintingPrinterAlone)
     EXPECT_TRUE(scene()->selectAllBox()->isChecked());
     EXPECT_EQ(busy.count("^(hold|release) "), 1) << busy.lines().join('\n').toStdString();
 
-    // Both let go by hand: nothing is selected, and select all says so.
+    // Both let go by hand: nothing is selected, and select all says so. (A question asked
+    // here would be a fault; it is answered so that the test goes on.)
+    uitest::MessageBoxAnswerer unexpected(QStringLiteral("No"));
     for (DlpDeviceInfoUI *card : {idleCard, busyCard}) {
         card->radioButton()->click();
         EXPECT_TRUE(waitUntil([&] { return !card->isSelected() && !card->isWaiting(); }));
     }
     EXPECT_FALSE(scene()->selectAllBox()->isChecked());
+    EXPECT_EQ(unexpected.count(), 0);
 }
 
 TEST_F(PrinterViews, SelectAllAnsweredNoForTheOnlyPrinterTakesNothingAndUnticksItself)
