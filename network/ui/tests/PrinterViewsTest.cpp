@@ -130,9 +130,11 @@ TEST_F(PrinterViews, CardsAppearFilledAndTheFifthStartsTheSecondRow)
     ASSERT_NE(busy, nullptr);
     EXPECT_TRUE(waitUntil([&] { return busy->labelText("filename").contains("resumed job"); }));
     EXPECT_EQ(busy->labelText("filename"), QStringLiteral("File name: resumed job.vxpr"));
-    EXPECT_EQ(busy->labelText("totalPrintHeight"), QStringLiteral("Total height: 200"));
+    EXPECT_EQ(busy->labelText("totalPrintHeight"), QStringLiteral("Total height: 200 layers"));
     EXPECT_EQ(busy->labelText("suppliesType"), QStringLiteral("Material type: Resin A 500ml"));
     EXPECT_EQ(busy->radioButton()->text(), QStringLiteral("P2"));
+    EXPECT_EQ(busy->stateText(), QStringLiteral("Printing"));
+    EXPECT_EQ(scene()->card("P1")->stateText(), QStringLiteral("Idle"));
     // An idle printer shows no job.
     EXPECT_EQ(scene()->card("P1")->labelText("filename"), QStringLiteral("File name: "));
     const double w = DlpDeviceInfoUI::kWidth * 1.05;
