@@ -46,6 +46,16 @@ const char *const kStateKeys[] = {
     QT_TRANSLATE_NOOP("DlpDeviceInfoUI", "stateStopped"),
 };
 
+// A layer format with `places` numbers (%1, %2); without a translation, the bare numbers.
+QString layerFormat(const QString &translated, int places)
+{
+    const bool complete = translated.contains(QLatin1String("%1")) &&
+                          (places < 2 || translated.contains(QLatin1String("%2")));
+    if (complete)
+        return translated;
+    return places < 2 ? QStringLiteral("%1") : QStringLiteral("%1/%2");
+}
+
 // A whole number of layers as the printer reports it, or -1.
 int layerNumber(const QString &text)
 {
@@ -263,9 +273,9 @@ void DlpDeviceInfoUI::refresh()
                 value = afterFirstSlash(value);
             // The printer counts layers, not millimetres: say so.
             else if (property == QLatin1String("usedlayers") && used >= 0 && total >= 0)
-                value = tr("layerOfLayers").arg(used).arg(total);
+                value = layerFormat(tr("layerOfLayers"), 2).arg(used).arg(total);
             else if (property == QLatin1String("totallayers") && total >= 0)
-                value = tr("layerCount").arg(total);
+                value = layerFormat(tr("layerCount"), 1).arg(total);
         }
         m_labels.value(QLatin1String(label.key))->setText(tr(label.key) + QLatin1Char(' ') + value);
     }
