@@ -251,6 +251,13 @@ void ModelState::restoreManualParts(Model &model, DScene &scene) const
                     end->links().push_back(rod);
 }
 
+bool ModelState::sameManualSupports(const ModelState &other) const
+{
+    return m_manualParts == other.m_manualParts &&
+           sameBits(m_manualCentres, other.m_manualCentres) &&
+           sameBits(m_manualRadii, other.m_manualRadii);
+}
+
 bool ModelState::matches(const Model &model) const
 {
     if (!m_mesh.matches(model) || !sameBits(model.size(), m_size) ||
