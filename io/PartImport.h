@@ -53,10 +53,12 @@ struct PartLoad {
 
 // Reads the files in order on the calling thread. File i of n gets progress "level1" = (i, n,
 // "avg") on `progress` (may be null), which is also every reader's progress object and cancel
-// source. Each model gets the reader's source kind and the file name (with extension) as base
-// name. Triangle meshes are repaired (repairMesh()), the report kept on the model and logged. A
-// file that fails (reader error, unknown suffix, no geometry) is listed in failures; the
-// others are still read. After a cancel no further file is read and cancelled is set.
+// source. Every model of a file is read (DIoPartBase::readModels()); each gets the reader's
+// source kind and the file name (with extension) as base name, followed by ": " and its name in
+// the file when the file holds several. Triangle meshes are repaired (repairMesh()), the report
+// kept on the model and logged. A file that fails (reader error, unknown suffix, no geometry) is
+// listed in failures; the others are still read. After a cancel no further file is read and
+// cancelled is set.
 PartLoad readParts(const QStringList &files, IProgressable *progress,
                    const PartReaderFactory &factory = defaultPartReaderFactory());
 
