@@ -46,9 +46,9 @@ const char *const kUsage =
     "Usage: Resinor [--platform X,Y,Z] [FILE]\n"
     "       Resinor VERB [OPTIONS] FILE...\n"
     "\n"
-    "Without a verb the main window opens; FILE may be a part (.stl, .obj) or a project\n"
-    "(.vxpj, .orvane) to open. The verbs take parts (.stl, .obj, .slc) and projects (.vxpj,\n"
-    ".orvane); a project's supports are generated again from its stored points.\n"
+    "Without a verb the main window opens; FILE may be a part (.stl, .obj, .3mf) or a project\n"
+    "(.vxpj, .orvane) to open. The verbs take parts (.stl, .obj, .3mf, .slc) and projects\n"
+    "(.vxpj, .orvane); a project's supports are generated again from its stored points.\n"
     "\n"
     "Verbs (they run without a window):\n"
     "  --help                 show this text\n"
@@ -410,8 +410,7 @@ bool loadProfile(const QString &nameOrPath, SupportParameters *params, QString *
 {
     const QString userDir =
         QDir(appDataDir()).filePath(QStringLiteral("Orvane/Resinor/Orvane Cfgs"));
-    const QString shippedDir =
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Orvane Cfgs"));
+    const QString shippedDir = QDir(shippedDataDir()).filePath(QStringLiteral("Orvane Cfgs"));
     QString path = resolveSupportProfile(nameOrPath, userDir);
     if (path.isEmpty())
         path = resolveSupportProfile(nameOrPath, shippedDir);
@@ -568,16 +567,10 @@ HeadlessScene loadScene(const CliArgs &args, const QStringList &files)
     if (!parts.isEmpty()) {
         const ImportResult imported = importPartsHeadless(parts, args.platform, args.progress);
         scene.failures = imported.failures;
-        // Models come back in file order, without the files that failed.
-        QStringList failed;
-        for (const ImportFailure &f : imported.failures)
-            failed << f.path;
-        auto model = imported.models.begin();
-        for (const QString &file : parts) {
-            if (failed.contains(file) || model == imported.models.end())
-                continue;
-            scene.items.push_back({file, *model++});
-        }
+        // Models come back in file order, without the files that failed; a file may give several.
+        int index = 0;
+        for (const auto &model : imported.models)
+            scene.items.push_back({imported.sources.value(index++), model});
         // The changed parts are arranged again as one load arranges them.
         if (scaleAndRotate(args, scene.models())) {
             DModelOperator op(args.platform);

@@ -4,6 +4,7 @@
 #include "geometry/Model.h"
 #include "io/DIoError.h"
 
+#include <Common/NMR_ErrorConst.h>
 #include <Model/COM/NMR_DLLInterfaces.h>
 
 #include <QByteArray>
@@ -14,17 +15,6 @@
 
 namespace
 {
-
-// lib3mf's error codes that tell why a package could not be read.
-constexpr unsigned kInvalidParam = 0x1001;        // no package relationships at all
-constexpr unsigned kCouldNotReadZip = 0x1035;     // not a zip archive, or a damaged one
-constexpr unsigned kZipInconsistent = 0x104D;     // damaged zip directory
-constexpr unsigned kUserAborted = 0x0004;         // the progress callback said stop
-constexpr unsigned kNoModelStream = 0x8002;       // no 3D model relationship
-constexpr unsigned kNo3mfObject = 0x8004;         // likewise
-constexpr unsigned kRelationshipNotFound = 0x8010; // likewise
-constexpr unsigned kCouldNotCreateOpcPart = 0x802C; // the model part named is missing
-constexpr unsigned kModelStreamMissing = 0x8012;   // likewise
 
 // An affine map x' = m[r][0] x + m[r][1] y + m[r][2] z + m[r][3], computed in double.
 using Affine = std::array<std::array<double, 4>, 3>;
@@ -152,7 +142,8 @@ class ModelWalker
         DWORD count = 0;
         check(NMR::lib3mf_componentsobject_getcomponentcount(object, &count), object);
         if (count == 0)
-            throw DIoError(QStringLiteral("Bad 3MF file: %1 holds no triangles").arg(describe(object)));
+            throw DIoError(
+                QStringLiteral("Bad 3MF file: %1 holds no triangles").arg(describe(object)));
         for (DWORD i = 0; i < count; ++i) {
             Handle component;
             check(NMR::lib3mf_componentsobject_getcomponent(object, i, component.out()), object);
@@ -175,7 +166,8 @@ class ModelWalker
         check(NMR::lib3mf_meshobject_getvertexcount(mesh, &vertexCount), mesh);
         check(NMR::lib3mf_meshobject_gettrianglecount(mesh, &triangleCount), mesh);
         if (triangleCount == 0)
-            throw DIoError(QStringLiteral("Bad 3MF file: %1 holds no triangles").arg(describe(mesh)));
+            throw DIoError(
+                QStringLiteral("Bad 3MF file: %1 holds no triangles").arg(describe(mesh)));
         auto &vertices = model.vertices();
         auto &faces = model.faces();
         if (vertices.size() + vertexCount > std::size_t(0xFFFFFFF0u))
@@ -186,8 +178,9 @@ class ModelWalker
         if (vertexCount)
             check(NMR::lib3mf_meshobject_getvertices(mesh, source.data(), vertexCount, &got), mesh);
         std::vector<NMR::MODELMESHTRIANGLE> triangles(triangleCount);
-        check(NMR::lib3mf_meshobject_gettriangleindices(mesh, triangles.data(), triangleCount, &got),
-              mesh);
+        check(
+            NMR::lib3mf_meshobject_gettriangleindices(mesh, triangles.data(), triangleCount, &got),
+            mesh);
 
         const auto base = std::uint32_t(vertices.size());
         vertices.reserve(vertices.size() + vertexCount);
@@ -286,21 +279,22 @@ std::vector<std::shared_ptr<Mesh3D>> DIo3mf::readModels()
     if (readResult != 0) {
         unsigned code = 0;
         const QString reason = ModelWalker::lastError(reader.get(), &code);
-        if (code == kUserAborted || isCancelled()) {
+        if (code == NMR_USERABORTED || isCancelled()) {
             reportCancelled();
             return {};
         }
+        // lib3mf's codes for the ways a package fails; other failures keep lib3mf's own text.
         switch (code) {
-        case kCouldNotReadZip:
-        case kZipInconsistent:
+        case NMR_ERROR_COULDNOTREADZIPFILE:
+        case NMR_ERROR_ZIPCONTAINSINCONSISTENCIES:
             throw DIoError(QStringLiteral("Bad 3MF file: the zip archive is damaged or truncated"));
-        case kInvalidParam:
-        case kNoModelStream:
-        case kNo3mfObject:
-        case kRelationshipNotFound:
+        case NMR_ERROR_INVALIDPARAM: // a zip without package relationships
+        case NMR_ERROR_NOMODELSTREAM:
+        case NMR_ERROR_NO3MFOBJECT:
+        case NMR_ERROR_OPCRELATIONSHIPNOTFOUND:
             throw DIoError(QStringLiteral("Not a 3MF file: the zip archive names no 3D model"));
-        case kCouldNotCreateOpcPart:
-        case kModelStreamMissing:
+        case NMR_ERROR_COULDNOTCREATEOPCPART:
+        case NMR_ERROR_OPCCOULDNOTGETMODELSTREAM:
             throw DIoError(QStringLiteral("Bad 3MF file: the 3D model part is missing from the "
                                           "archive"));
         default:
@@ -333,8 +327,7 @@ std::vector<std::shared_ptr<Mesh3D>> DIo3mf::readModels()
         walker.check(NMR::lib3mf_builditemiterator_getcurrent(items.get(), item.out()),
                      items.get());
         Handle object;
-        walker.check(NMR::lib3mf_builditem_getobjectresource(item.get(), object.out()),
-                     item.get());
+        walker.check(NMR::lib3mf_builditem_getobjectresource(item.get(), object.out()), item.get());
         DWORD type = NMR::MODELOBJECTTYPE_MODEL;
         walker.check(NMR::lib3mf_object_gettype(object.get(), &type), object.get());
         if (type != NMR::MODELOBJECTTYPE_MODEL && type != NMR::MODELOBJECTTYPE_SOLIDSUPPORT)

@@ -115,6 +115,7 @@ PartLoad readParts(const QStringList &files, IProgressable *progress,
                         qInfo().noquote() << repairSummary(repair, model->baseName());
                 }
                 load.models.push_back(model);
+                load.sources.append(path);
             }
         } catch (const DIoError &e) {
             load.failures.append({path, e.message()});
@@ -159,6 +160,7 @@ ImportResult importPartsHeadless(const QStringList &files, const PlatformSize &p
     arrangeNewModels(op, load.models);
     op.placeBeside({}, load.models);
     result.models = load.models;
+    result.sources = load.sources;
     for (const auto &model : result.models)
         result.inBounds.push_back(!DModelOperator::isOutOfBounds(model->boundingBox(), platform));
     return result;

@@ -47,6 +47,7 @@ QString unknownPartTypeMessage();
 // The models read by one part load, the files that failed, and whether it was cancelled.
 struct PartLoad {
     ModelList models;
+    QStringList sources; // per model, in the same order: the file it was read from
     ImportFailures failures;
     bool cancelled = false;
 };
@@ -72,6 +73,7 @@ void arrangeNewModels(DModelOperator &op, const ModelList &models);
 // What a headless import produced.
 struct ImportResult {
     ModelList models;           // placed on the platform, in file order
+    QStringList sources;        // per model: the file it was read from (a file may give several)
     std::vector<bool> inBounds; // per model: within the platform bounds
     ImportFailures failures;    // files that could not be read
     bool cancelled = false;

@@ -145,10 +145,9 @@ TEST_P(ThreeMfUnits, ConvertsToMillimetres)
 {
     // A 1 x 2 x 0.5 box moved by one unit in x.
     const double s = GetParam().millimetres;
-    const QByteArray model =
-        threeMfModel(threeMfBoxObject(1, 0, 0, 0, 1, 2, 0.5),
-                     "<item objectid=\"1\" transform=\"1 0 0 0 1 0 0 0 1 1 0 0\"/>\n",
-                     GetParam().unit);
+    const QByteArray model = threeMfModel(
+        threeMfBoxObject(1, 0, 0, 0, 1, 2, 0.5),
+        "<item objectid=\"1\" transform=\"1 0 0 0 1 0 0 0 1 1 0 0\"/>\n", GetParam().unit);
     const auto models = readPackage(threeMfPackage(model));
     ASSERT_EQ(models.size(), 1u);
     const Box3f &box = models[0]->boundingBox();
@@ -159,15 +158,15 @@ TEST_P(ThreeMfUnits, ConvertsToMillimetres)
     EXPECT_NEAR(models[0]->volume(), s * s * s, s * s * s * 1e-5);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ThreeMfUnits,
-    ::testing::Values(UnitCase{"micron", "micron", 0.001},
-                      UnitCase{"millimeter", "millimeter", 1.0},
-                      UnitCase{"centimeter", "centimeter", 10.0},
-                      // 1 in^3 = 16387.064 mm^3
-                      UnitCase{"inch", "inch", 25.4}, UnitCase{"foot", "foot", 304.8},
-                      UnitCase{"meter", "meter", 1000.0}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, ThreeMfUnits,
+                         ::testing::Values(UnitCase{"micron", "micron", 0.001},
+                                           UnitCase{"millimeter", "millimeter", 1.0},
+                                           UnitCase{"centimeter", "centimeter", 10.0},
+                                           // 1 in^3 = 16387.064 mm^3
+                                           UnitCase{"inch", "inch", 25.4},
+                                           UnitCase{"foot", "foot", 304.8},
+                                           UnitCase{"meter", "meter", 1000.0}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ThreeMfReader, AnInchBoxHasTheWorkedVolume)
 {
@@ -235,7 +234,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, ThreeMfBadInput,
     ::testing::Values(
         BadCase{"Empty", QByteArray(), "is empty"},
-        BadCase{"NotAZip", "solid cube\nendsolid cube\n", "Not a 3MF file: it is not a zip archive"},
+        BadCase{"NotAZip", "solid cube\nendsolid cube\n",
+                "Not a 3MF file: it is not a zip archive"},
         BadCase{"ZipWithoutA3mfPackage",
                 testsupport::storedZip({{QStringLiteral("readme.txt"), "hello"}}),
                 "Not a 3MF file: the zip archive names no 3D model"},
@@ -323,12 +323,11 @@ TEST(ThreeMfPartLoad, NamesTheModelsOfAFileAndKeepsTheOtherFilesOfABadLoad)
     const QString single = dir.filePath(QStringLiteral("single.3mf"));
     const QString broken = dir.filePath(QStringLiteral("broken.3mf"));
     const QString stl = dir.filePath(QStringLiteral("cube.stl"));
+    testsupport::writeFile(plate, package(threeMfBoxObject(1, 0, 0, 0, 10, 10, 10, "Cube") +
+                                              threeMfBoxObject(2, 0, 0, 0, 5, 5, 5),
+                                          "<item objectid=\"1\"/>\n<item objectid=\"2\"/>\n"));
     testsupport::writeFile(
-        plate, package(threeMfBoxObject(1, 0, 0, 0, 10, 10, 10, "Cube") +
-                           threeMfBoxObject(2, 0, 0, 0, 5, 5, 5),
-                       "<item objectid=\"1\"/>\n<item objectid=\"2\"/>\n"));
-    testsupport::writeFile(single, package(threeMfBoxObject(1, 0, 0, 0, 2, 2, 2, "Lone"),
-                                           "<item objectid=\"1\"/>\n"));
+        single, package(threeMfBoxObject(1, 0, 0, 0, 2, 2, 2, "Lone"), "<item objectid=\"1\"/>\n"));
     testsupport::writeFile(broken, package(kGoodTetrahedron, "<item objectid=\"1\" "
                                                              "transform=\"1 0 0 0 1 0 0 0 1 nan "
                                                              "0 0\"/>\n"));
@@ -344,8 +343,8 @@ TEST(ThreeMfPartLoad, NamesTheModelsOfAFileAndKeepsTheOtherFilesOfABadLoad)
     std::vector<QString> names;
     for (const auto &model : load.models)
         names.push_back(model->baseName());
-    EXPECT_EQ(names, (std::vector<QString>{QStringLiteral("plate.3mf: Cube"),
-                                           QStringLiteral("plate.3mf: item 2"),
-                                           QStringLiteral("single.3mf"),
-                                           QStringLiteral("cube.stl")}));
+    EXPECT_EQ(names, (std::vector<QString>{
+                         QStringLiteral("plate.3mf: Cube"), QStringLiteral("plate.3mf: item 2"),
+                         QStringLiteral("single.3mf"), QStringLiteral("cube.stl")}));
+    EXPECT_EQ(load.sources, (QStringList{plate, plate, single, stl}));
 }
