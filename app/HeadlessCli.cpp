@@ -3,6 +3,7 @@
 #include "app/JsonText.h"
 
 #include "app/AppDataDir.h"
+#include "app/ShippedDataDir.h"
 #include "app/VxprExport.h"
 #include "geometry/DModelOperator.h"
 #include "geometry/DScene.h"
@@ -405,7 +406,7 @@ bool parseArgs(const QStringList &args, CliArgs *out, QString *error)
 }
 
 // Loads the profile named on the command line: a path, or a name in the user's profile folder or
-// in the profiles shipped beside the program.
+// in the profiles shipped with the program.
 bool loadProfile(const QString &nameOrPath, SupportParameters *params, QString *error)
 {
     const QString userDir =
