@@ -3,6 +3,7 @@
 #include "app/JsonText.h"
 
 #include "app/AppDataDir.h"
+#include "app/ShippedDataDir.h"
 #include "app/VxprExport.h"
 #include "geometry/DModelOperator.h"
 #include "geometry/DScene.h"
@@ -46,9 +47,9 @@ const char *const kUsage =
     "Usage: Resinor [--platform X,Y,Z] [FILE]\n"
     "       Resinor VERB [OPTIONS] FILE...\n"
     "\n"
-    "Without a verb the main window opens; FILE may be a part (.stl, .obj) or a project\n"
-    "(.vxpj, .orvane) to open. The verbs take parts (.stl, .obj, .slc) and projects (.vxpj,\n"
-    ".orvane); a project's supports are generated again from its stored points.\n"
+    "Without a verb the main window opens; FILE may be a part (.stl, .obj, .3mf) or a project\n"
+    "(.vxpj, .orvane) to open. The verbs take parts (.stl, .obj, .3mf, .slc) and projects\n"
+    "(.vxpj, .orvane); a project's supports are generated again from its stored points.\n"
     "\n"
     "Verbs (they run without a window):\n"
     "  --help                 show this text\n"
@@ -406,13 +407,12 @@ bool parseArgs(const QStringList &args, CliArgs *out, QString *error)
 }
 
 // Loads the profile named on the command line: a path, or a name in the user's profile folder or
-// in the profiles shipped beside the program.
+// in the profiles shipped with the program.
 bool loadProfile(const QString &nameOrPath, SupportParameters *params, QString *error)
 {
     const QString userDir =
         QDir(appDataDir()).filePath(QStringLiteral("Orvane/Resinor/Orvane Cfgs"));
-    const QString shippedDir =
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Orvane Cfgs"));
+    const QString shippedDir = QDir(shippedDataDir()).filePath(QStringLiteral("Orvane Cfgs"));
     QString path = resolveSupportProfile(nameOrPath, userDir);
     if (path.isEmpty())
         path = resolveSupportProfile(nameOrPath, shippedDir);
@@ -569,16 +569,10 @@ HeadlessScene loadScene(const CliArgs &args, const QStringList &files)
     if (!parts.isEmpty()) {
         const ImportResult imported = importPartsHeadless(parts, args.platform, args.progress);
         scene.failures = imported.failures;
-        // Models come back in file order, without the files that failed.
-        QStringList failed;
-        for (const ImportFailure &f : imported.failures)
-            failed << f.path;
-        auto model = imported.models.begin();
-        for (const QString &file : parts) {
-            if (failed.contains(file) || model == imported.models.end())
-                continue;
-            scene.items.push_back({file, *model++});
-        }
+        // Models come back in file order, without the files that failed; a file may give several.
+        int index = 0;
+        for (const auto &model : imported.models)
+            scene.items.push_back({imported.sources.value(index++), model});
         // The changed parts are arranged again as one load arranges them.
         if (scaleAndRotate(args, scene.models())) {
             DModelOperator op(args.platform);
