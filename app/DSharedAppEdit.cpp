@@ -98,9 +98,15 @@ bool DSharedApp::scaleModel(const std::shared_ptr<Model> &model, float fx, float
     model->computeCentroid();
     const Point3f c{model->centroid().x, model->centroid().y, 0.0f};
     model->setCentroid(stored);
-    const Matrix4f matrix =
-        multiply(translationMatrix(c.x, c.y, c.z),
-                 multiply(scaleMatrix(fx, fy, fz), translationMatrix(-c.x, -c.y, -c.z)));
+    // Along the model's own axes: R S R^T, R a rotation.
+    const Matrix4f r = model->ownRotation();
+    Matrix4f rt = r;
+    for (int col = 0; col < 3; ++col)
+        for (int row = 0; row < 3; ++row)
+            rt[4 * col + row] = r[4 * row + col];
+    const Matrix4f own = multiply(r, multiply(scaleMatrix(fx, fy, fz), rt));
+    const Matrix4f matrix = multiply(translationMatrix(c.x, c.y, c.z),
+                                     multiply(own, translationMatrix(-c.x, -c.y, -c.z)));
     auto command = std::make_shared<ScaleModelCommand>(commandTarget(), model, matrix,
                                                        model->isLayoutRotated() ? 1 : 0);
     model->setLayoutRotated(false);

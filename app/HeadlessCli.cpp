@@ -482,8 +482,9 @@ Matrix4f axisRotation(int axis, double degrees)
 // Scales and turns the models as the command line asks: scale about each model's centre at
 // the height of its lowest point, as the scale panel does, turn about its centroid; then each
 // model's lowest point is put back where it was (on the platform, or at the support height of
-// a project's model). Supports made before would not fit any more, so this runs before they
-// are made. Returns false when there was nothing to do.
+// a project's model) and a turned model is moved back onto the platform where it fits, as the
+// window does. Supports made before would not fit any more, so this runs before they are made.
+// Returns false when there was nothing to do.
 bool scaleAndRotate(const CliArgs &args, const ModelList &models)
 {
     const bool scales = args.scale[0] != 1.0 || args.scale[1] != 1.0 || args.scale[2] != 1.0;
@@ -518,6 +519,8 @@ bool scaleAndRotate(const CliArgs &args, const ModelList &models)
             model->transform(translationMatrix(0.0f, 0.0f, dz));
             model->recomputeBounds();
         }
+        if (turns)
+            DModelOperator::moveOntoPlatform(*model, args.platform);
         model->computeCentroid();
     }
     return true;

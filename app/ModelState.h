@@ -67,6 +67,7 @@ class ModelState
     float m_layoutOffsetY = 0.0f;
     std::vector<Matrix4f> m_layoutHistory;
     Matrix4f m_modelMatrix{};
+    Matrix4f m_ownAxes{};
     OverhangList m_overhangs;
     std::vector<OverhangState> m_overhangStates;
     std::shared_ptr<Support> m_support;

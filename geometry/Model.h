@@ -61,6 +61,19 @@ class Model : public Mesh3D
     std::array<std::int32_t, 2> &furtherValues() { return m_furtherValues; }
     const std::array<std::int32_t, 2> &furtherValues() const { return m_furtherValues; }
 
+    // The turns and scales the model took since it was imported: the linear part of every
+    // transform() since (translations left out), column-major. Its columns are the model's own
+    // axes, each as long as the model's scale along it. Identity at creation; a model read from
+    // a project starts from its saved vertices, so from identity too.
+    const Matrix4f &ownAxes() const { return m_ownAxes; }
+    void setOwnAxes(const Matrix4f &axes) { m_ownAxes = axes; }
+    // The model's own axes as unit vectors (columns of a rotation, made orthonormal) and its
+    // scale along each, relative to its imported size.
+    Matrix4f ownRotation() const;
+    Vec3f ownScale() const;
+    // The model's extents measured along its own axes (its size as imported, times its scale).
+    Vec3f ownExtent() const;
+
     // Column-major; identity at creation.
     const Matrix4f &modelMatrix() const { return m_modelMatrix; }
     void setModelMatrix(const Matrix4f &m) { m_modelMatrix = m; }
@@ -92,6 +105,7 @@ class Model : public Mesh3D
     SupportParameters m_supportParameters;
     std::array<std::int32_t, 2> m_furtherValues{0, 0};
     Matrix4f m_modelMatrix = identityMatrix();
+    Matrix4f m_ownAxes = identityMatrix();
     OverhangList m_overhangBackup;
     ManualSupports m_manualSupports;
     std::unique_ptr<ISupportGeneratorState> m_generatorState;

@@ -7,6 +7,7 @@
 #include "render/OpenGLModel.h"
 
 #include "app/ModelPlacementCommand.h"
+#include "geometry/DModelOperator.h"
 #include "geometry/DScene.h"
 #include "geometry/Model.h"
 
@@ -218,8 +219,7 @@ void DRotateModelInteractor::handleEvent(const void *record)
                     drawable->applyToMesh();
                     drawable->setModelMatrix(identityMatrix());
                 }
-                if (m_grabbed != 3 || dropped)
-                    restOnPlatform(*model);
+                placeTurned(*model, m_grabbed != 3 || dropped);
                 accumulate(model, m_dragRotation);
                 m_frame->settleView();
                 rebuildRings();
@@ -235,6 +235,14 @@ void DRotateModelInteractor::handleEvent(const void *record)
         }
     }
     defaultDispatch(record);
+}
+
+void DRotateModelInteractor::placeTurned(Model &model, bool rest) const
+{
+    if (rest)
+        restOnPlatform(model);
+    if (m_hooks.platform)
+        DModelOperator::moveOntoPlatform(model, m_hooks.platform());
 }
 
 Matrix4f DRotateModelInteractor::accumulated(const Model *model) const
@@ -272,8 +280,7 @@ bool DRotateModelInteractor::applyRotation(const std::shared_ptr<Model> &model,
     if (m_scene->dropSupports(model))
         rest = true;
     model->transform(aboutPoint(rotation, vertexCentroid(*model)));
-    if (rest)
-        restOnPlatform(*model);
+    placeTurned(*model, rest);
     rebuildRings();
     command->finish();
     if (command->changedAnything() && m_hooks.record)
@@ -319,7 +326,7 @@ bool DRotateModelInteractor::layFlatOnFace(const std::shared_ptr<Model> &model, 
         }
     }
     model->transform(aboutPoint(r, c));
-    restOnPlatform(*model);
+    placeTurned(*model, true);
     accumulate(model, r);
     command->finish();
     if (command->changedAnything() && m_hooks.record)
