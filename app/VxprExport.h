@@ -12,6 +12,7 @@
 
 class DScene;
 class IProgressable;
+class Model;
 
 namespace Lamellor
 {
@@ -45,6 +46,9 @@ struct VxprExportPlan {
 
     bool ok() const { return error.isEmpty(); }
 };
+
+// The hollowing of model as a job lists it (its mesh, name and hollow parameters).
+OrvaneDlp::HollowModel hollowModelOf(const std::shared_ptr<Model> &model);
 
 // Checks the layer thickness text (millimetres, "." as the decimal point in any locale) against
 // what a work package can hold: positive, a whole number of micrometres of at least 1 um, at most

@@ -20,8 +20,8 @@ bool refuse(QString *error, const QString &message)
 bool checkWallThickness(double wallMm, QString *error)
 {
     if (!std::isfinite(wallMm) || wallMm < kMinWallMm || wallMm > kMaxWallMm)
-        return refuse(error, QStringLiteral("The wall thickness %1 mm is outside 0.5 to 10 mm")
-                                 .arg(wallMm));
+        return refuse(
+            error, QStringLiteral("The wall thickness %1 mm is outside 0.5 to 10 mm").arg(wallMm));
     return true;
 }
 

@@ -409,9 +409,8 @@ std::vector<Paths> erodeLayers(const std::vector<Paths> &sections, double stepMm
     };
 
     std::vector<Paths> cavity(static_cast<size_t>(total));
-    if (!parallelFor(total, options, [&](int i) {
-            cavity[size_t(i)] = erode(level[size_t(i)], t * 1000.0);
-        }))
+    if (!parallelFor(total, options,
+                     [&](int i) { cavity[size_t(i)] = erode(level[size_t(i)], t * 1000.0); }))
         return {};
     report();
 
@@ -560,8 +559,8 @@ HollowResult hollowLayers(const std::vector<Paths> &sections, double z0Mm, doubl
             const double radiusUm = kDefaultHoleDiameterMm / 2.0 * 1000.0 + 100.0;
             IntPoint best[2];
             double bestGap = -1.0;
-            const int top = std::min(cavity.lastLayer,
-                                     cavity.firstLayer + int(params.wallMm / stepMm) + 1);
+            const int top =
+                std::min(cavity.lastLayer, cavity.firstLayer + int(params.wallMm / stepMm) + 1);
             for (int i = cavity.firstLayer; i <= top && bestGap < 2.0 * radiusUm + 1000.0; ++i) {
                 for (const LayerRegion &r : regions[size_t(i)]) {
                     if (cavityOfRegion[size_t(r.id)] != int(c))

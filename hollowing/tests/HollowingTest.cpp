@@ -183,11 +183,10 @@ TEST_P(ThinModel, StaysSolid)
 
 INSTANTIATE_TEST_SUITE_P(
     Thin, ThinModel,
-    ::testing::Values(ThinCase{"plate_3mm_thick", {rect(0, 0, 30, 30)}, 3.0},
-                      ThinCase{"bar_3mm_wide", {rect(0, 0, 3, 30)}, 20.0},
-                      ThinCase{"tube_wall_3_9mm",
-                               {circle(0, 0, 10), circle(0, 0, 6.1, 256, true)},
-                               20.0}),
+    ::testing::Values(
+        ThinCase{"plate_3mm_thick", {rect(0, 0, 30, 30)}, 3.0},
+        ThinCase{"bar_3mm_wide", {rect(0, 0, 3, 30)}, 20.0},
+        ThinCase{"tube_wall_3_9mm", {circle(0, 0, 10), circle(0, 0, 6.1, 256, true)}, 20.0}),
     [](const ::testing::TestParamInfo<ThinCase> &info) { return std::string(info.param.name); });
 
 // ---- the shell of a sphere ------------------------------------------------------------------
@@ -241,8 +240,8 @@ TEST(HollowSphere, ShellIsNeverThinnerThanTheWall)
                         across = 1e9;
                         for (const Path &o : s.layers[size_t(j)])
                             for (size_t m = 0; m < o.size(); ++m)
-                                across = std::min(across,
-                                                  pointToSegment(px, py, o[m], o[(m + 1) % o.size()]));
+                                across = std::min(
+                                    across, pointToSegment(px, py, o[m], o[(m + 1) % o.size()]));
                     }
                     nearest = std::min(nearest, std::sqrt(across * across + dz * dz));
                 }
@@ -319,7 +318,8 @@ INSTANTIATE_TEST_SUITE_P(
                       HoleCase{"from_the_side", {hole(0, 10, 10, 1, 0, 0)}, true},
                       HoleCase{"slanted_from_the_top", {hole(10, 10, 20, 1, 1, -2)}, true},
                       HoleCase{"beside_the_model", {hole(40, 10, 0, 0, 0, 1)}, false},
-                      HoleCase{"too_short", {[] {
+                      HoleCase{"too_short",
+                               {[] {
                                    DrainHole h = hole(10, 10, 0, 0, 0, 1);
                                    h.depthMm = 1.0;
                                    return h;
@@ -363,8 +363,7 @@ TEST(DrainHoles, SectionOfAHoleAtAnyAxis)
 TEST(DrainHoles, AutomaticHolesOpenEachCavityFromItsLowestPoints)
 {
     // Two cubes side by side make two cavities.
-    const std::vector<Paths> layers =
-        prism({rect(0, 0, 20, 20), rect(30, 0, 50, 20)}, 20, 0.1);
+    const std::vector<Paths> layers = prism({rect(0, 0, 20, 20), rect(30, 0, 50, 20)}, 20, 0.1);
     HollowParams params;
     params.enabled = true;
     params.holes = {hole(10, 10, 0, 0, 0, 1)};
