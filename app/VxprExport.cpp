@@ -128,6 +128,36 @@ bool findPlanIslands(const VxprExportPlan &plan, Lamellor::IslandFinder &finder,
     return OrvaneDlp::sliceLayers(job, progress, error);
 }
 
+bool modelHollowReport(const std::shared_ptr<Model> &model, const QString &layerThickness,
+                       IProgressable *progress, OrvaneDlp::HollowReport *report, QString *error)
+{
+    if (!model || !model->hollowing().enabled || model->sourceKind() != SourceKind::Mesh) {
+        if (error)
+            *error = QStringLiteral("The model is not hollowed");
+        return false;
+    }
+    if (!checkLayerThickness(layerThickness, error))
+        return false;
+    OrvaneDlp::SliceJob job;
+    job.meshes.push_back(model);
+    job.layerThickness = layerThickness.trimmed();
+    job.hollowModels.push_back(hollowModelOf(model));
+    bool reported = false;
+    job.hollowVisitor = [&](const OrvaneDlp::HollowReport &r) {
+        if (report)
+            *report = r;
+        reported = true;
+    };
+    if (!OrvaneDlp::sliceLayers(job, progress, error))
+        return false;
+    if (!reported) {
+        if (error)
+            *error = QStringLiteral("The model gives no layer to hollow");
+        return false;
+    }
+    return true;
+}
+
 IslandProbe modelIslandProbe(const QString &layerThickness, double minAreaMm2)
 {
     return [layerThickness, minAreaMm2](const Model &model, std::vector<IslandSpot> &islands) {

@@ -77,6 +77,13 @@ bool findPlanIslands(const VxprExportPlan &plan, Lamellor::IslandFinder &finder,
 // The layer visitor that hands every layer it sees to finder (which must outlive the run).
 OrvaneDlp::LayerVisitor islandVisitor(Lamellor::IslandFinder &finder);
 
+// Slices model alone as the export would (layers of layerThickness mm) and hollows it as its
+// hollowing says: its solid and hollowed volumes, its cavities and the holes that would be cut.
+// Runs on the calling thread; progress may be null. False with the reason in *error (also when
+// the model is not hollowed or cancelled).
+bool modelHollowReport(const std::shared_ptr<Model> &model, const QString &layerThickness,
+                       IProgressable *progress, OrvaneDlp::HollowReport *report, QString *error);
+
 // The probe the support jobs use to find the islands of one model as it would print: it slices
 // the model with its points and supports (as the export would, layers of layerThickness mm) and
 // lists the islands of at least minAreaMm2. Runs on the calling thread.

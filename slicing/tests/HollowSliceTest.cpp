@@ -91,7 +91,8 @@ TEST(HollowSlice, TheExportWritesTheShellVolume)
     job.hollowModels.push_back({cube, QStringLiteral("cube"), hollow(2.0)});
     double ml = 0.0;
     QString error;
-    ASSERT_TRUE(exportVxpr(dir.filePath("cube.vxpr"), job, nullptr, &error, &ml)) << error.toStdString();
+    ASSERT_TRUE(exportVxpr(dir.filePath("cube.vxpr"), job, nullptr, &error, &ml))
+        << error.toStdString();
     EXPECT_NEAR(ml, 3.904, 0.04);
 }
 
