@@ -21,6 +21,10 @@ using ClipperLib::Paths;
 constexpr double kArcToleranceUm = 2.0;
 // Added to every inward offset: the arc tolerance and the rounding of points to whole um.
 constexpr double kOffsetMarginUm = kArcToleranceUm + 1.5;
+// How far the simplified outlines of the neighbouring layers may stray from the true ones (um);
+// crevices narrower than twice this count as solid in the neighbours (a printer cures them
+// closed anyway).
+constexpr double kSimplifyUm = 25.0;
 constexpr int kHoleSides = 32;
 // How far beyond the surface a hole starts (mm, besides half its diameter).
 constexpr double kHoleLeadMm = 0.5;
@@ -117,6 +121,84 @@ Paths erode(const Paths &a, double radiusUm)
     Paths out;
     offset.Execute(out, -(radiusUm + kOffsetMarginUm));
     return out;
+}
+
+// Squared distance from p to the segment a-b (um^2).
+double segmentDistance2(const IntPoint &p, const IntPoint &a, const IntPoint &b)
+{
+    const double dx = double(b.X - a.X), dy = double(b.Y - a.Y);
+    const double px = double(p.X - a.X), py = double(p.Y - a.Y);
+    const double len2 = dx * dx + dy * dy;
+    double f = len2 > 0.0 ? (px * dx + py * dy) / len2 : 0.0;
+    f = std::max(0.0, std::min(1.0, f));
+    const double qx = px - f * dx, qy = py - f * dy;
+    return qx * qx + qy * qy;
+}
+
+// A closed path with fewer points, every dropped point within tolerance of the kept outline
+// (Douglas-Peucker on the two halves split at the point farthest from the first).
+Path simplifiedPath(const Path &path, double toleranceUm, double &strayed2)
+{
+    const size_t n = path.size();
+    if (n < 8)
+        return path;
+    size_t far = 0;
+    double farthest = -1.0;
+    for (size_t i = 1; i < n; ++i) {
+        const double dx = double(path[i].X - path[0].X), dy = double(path[i].Y - path[0].Y);
+        if (dx * dx + dy * dy > farthest) {
+            farthest = dx * dx + dy * dy;
+            far = i;
+        }
+    }
+    std::vector<char> keep(n, 0);
+    keep[0] = keep[far] = 1;
+    const double limit = toleranceUm * toleranceUm;
+    std::vector<std::pair<size_t, size_t>> stack{{0, far}, {far, n}};
+    while (!stack.empty()) {
+        const std::pair<size_t, size_t> chain = stack.back();
+        stack.pop_back();
+        const size_t a = chain.first, b = chain.second;
+        if (b <= a + 1)
+            continue;
+        const IntPoint &pa = path[a], &pb = path[b % n];
+        size_t worst = a;
+        double worstD = limit;
+        for (size_t i = a + 1; i < b; ++i) {
+            const double d = segmentDistance2(path[i], pa, pb);
+            if (d > worstD) {
+                worstD = d;
+                worst = i;
+            }
+        }
+        if (worst != a) {
+            keep[worst] = 1;
+            stack.push_back({a, worst});
+            stack.push_back({worst, b});
+        } else {
+            for (size_t i = a + 1; i < b; ++i)
+                strayed2 = std::max(strayed2, segmentDistance2(path[i], pa, pb));
+        }
+    }
+    Path out;
+    for (size_t i = 0; i < n; ++i)
+        if (keep[i])
+            out.push_back(path[i]);
+    return out;
+}
+
+// The paths simplified; *strayedUm receives how far the farthest dropped point lies from them.
+Paths simplified(const Paths &paths, double toleranceUm, double *strayedUm)
+{
+    Paths out;
+    double strayed2 = 0.0;
+    for (const Path &p : paths) {
+        Path s = simplifiedPath(p, toleranceUm, strayed2);
+        if (s.size() >= 3)
+            out.push_back(std::move(s));
+    }
+    *strayedUm = std::sqrt(strayed2);
+    return normalised(out);
 }
 
 bool insidePaths(const Paths &paths, const IntPoint &p)
@@ -308,6 +390,30 @@ struct Regions {
     }
 };
 
+// True when two regions share some area. Regions of neighbouring layers mostly hold a point of
+// one another, which settles it without clipping.
+bool overlap(const Paths &a, const Paths &b)
+{
+    // A point of a's outline strictly inside b has some of a around it within b.
+    const auto strictlyInside = [&b](const IntPoint &p) {
+        int winding = 0;
+        for (const Path &path : b) {
+            const int at = path.size() < 3 ? 0 : ClipperLib::PointInPolygon(p, path);
+            if (at < 0)
+                return false;
+            if (at > 0)
+                winding += ClipperLib::Orientation(path) ? 1 : -1;
+        }
+        return winding > 0;
+    };
+    const Path &outline = a.front();
+    const size_t stride = std::max<size_t>(1, outline.size() / 16);
+    for (size_t i = 0; i < outline.size(); i += stride)
+        if (strictlyInside(outline[i]))
+            return true;
+    return std::fabs(pathsAreaMm2(intersect(a, b))) > 0.0;
+}
+
 struct LayerRegion {
     Paths paths;
     Box box;
@@ -369,8 +475,19 @@ std::vector<Paths> erodeLayers(const std::vector<Paths> &sections, double stepMm
     const int pad = reach;
     const int total = n + 2 * pad;
     std::vector<Paths> level(static_cast<size_t>(total));
-    for (int i = 0; i < n; ++i)
-        level[size_t(i + pad)] = normalised(sections[size_t(i)]);
+    std::vector<Paths> cavity(static_cast<size_t>(total));
+    std::vector<double> strayed(static_cast<size_t>(n), 0.0);
+    // Every layer is simplified and offset by how far the simplification strayed more.
+    if (!parallelFor(n, options, [&](int i) {
+            level[size_t(i + pad)] =
+                simplified(normalised(sections[size_t(i)]), kSimplifyUm, &strayed[size_t(i)]);
+        }))
+        return {};
+    const double margin = *std::max_element(strayed.begin(), strayed.end());
+    if (!parallelFor(n, options, [&](int i) {
+            cavity[size_t(i + pad)] = erode(level[size_t(i + pad)], t * 1000.0 + margin);
+        }))
+        return {};
     if (openFloor)
         for (int i = 0; i < first + pad; ++i)
             level[size_t(i)] = level[size_t(first + pad)];
@@ -408,13 +525,10 @@ std::vector<Paths> erodeLayers(const std::vector<Paths> &sections, double stepMm
             options.progress(done, passes);
     };
 
-    std::vector<Paths> cavity(static_cast<size_t>(total));
-    if (!parallelFor(total, options,
-                     [&](int i) { cavity[size_t(i)] = erode(level[size_t(i)], t * 1000.0); }))
-        return {};
     report();
 
     std::vector<Paths> wider(static_cast<size_t>(total));
+    std::vector<Paths> bands(static_cast<size_t>(total));
     int m = 0;
     int previousEnd = 0;
     for (int end : ends) {
@@ -432,16 +546,26 @@ std::vector<Paths> erodeLayers(const std::vector<Paths> &sections, double stepMm
             m = next;
             report();
         }
-        const double r = radius(previousEnd + 1) * 1000.0;
+        const double r = radius(previousEnd + 1) * 1000.0 + margin;
+        const bool first = previousEnd == 0;
         if (!parallelFor(total, options, [&](int i) {
-                Paths &c = cavity[size_t(i)];
-                if (!c.empty())
-                    c = intersect(c, erode(level[size_t(i)], r));
+                if (cavity[size_t(i)].empty())
+                    return;
+                Paths &a = bands[size_t(i)];
+                if (first)
+                    a = erode(level[size_t(i)], r);
+                else if (!a.empty())
+                    a = intersect(a, erode(level[size_t(i)], r));
             }))
             return {};
         previousEnd = end;
         report();
     }
+    if (!ends.empty() && !parallelFor(total, options, [&](int i) {
+            Paths &c = cavity[size_t(i)];
+            c = intersect(c, bands[size_t(i)]);
+        }))
+        return {};
     return std::vector<Paths>(std::make_move_iterator(cavity.begin() + pad),
                               std::make_move_iterator(cavity.begin() + pad + n));
 }
@@ -495,7 +619,7 @@ HollowResult hollowLayers(const std::vector<Paths> &sections, double z0Mm, doubl
         for (const LayerRegion &a : regions[size_t(i)])
             for (const LayerRegion &b : regions[size_t(i + 1)])
                 if (boxesOverlap(a.box, b.box) && sets.find(a.id) != sets.find(b.id) &&
-                    std::fabs(pathsAreaMm2(intersect(a.paths, b.paths))) > 0.0)
+                    overlap(a.paths, b.paths))
                     sets.join(a.id, b.id);
 
     // One cavity per set, numbered by its lowest region.
