@@ -18,7 +18,7 @@ using ClipperLib::Path;
 using ClipperLib::Paths;
 
 // Largest distance (um) between a round offset's chords and its true arc.
-constexpr double kArcToleranceUm = 2.0;
+constexpr double kArcToleranceUm = 5.0;
 // Added to every inward offset: the arc tolerance and the rounding of points to whole um.
 constexpr double kOffsetMarginUm = kArcToleranceUm + 1.5;
 // How far the simplified outlines of the neighbouring layers may stray from the true ones (um);
@@ -492,7 +492,7 @@ std::vector<Paths> erodeLayers(const std::vector<Paths> &sections, double stepMm
         for (int i = 0; i < first + pad; ++i)
             level[size_t(i)] = level[size_t(first + pad)];
 
-    const double tolerance = options.bandToleranceMm > 0.0 ? options.bandToleranceMm : 0.05 * t;
+    const double tolerance = options.bandToleranceMm > 0.0 ? options.bandToleranceMm : 0.1 * t;
     const auto radius = [&](int i) {
         const double dz = i * stepMm;
         return std::sqrt(std::max(0.0, t * t - dz * dz));

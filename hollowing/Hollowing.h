@@ -30,7 +30,7 @@ struct HollowRunOptions {
     const std::atomic<bool> *cancel = nullptr;
     // Called on the calling thread with the work done so far and the whole.
     std::function<void(int done, int total)> progress;
-    // How much thicker than t a sloped wall may come out (mm); 0 or less: 5 % of t.
+    // How much thicker than t a sloped wall may come out (mm); 0 or less: 10 % of t.
     double bandToleranceMm = 0.0;
 };
 
