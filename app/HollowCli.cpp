@@ -86,8 +86,7 @@ bool checkHollowOptions(const HollowCliOptions &options, QString *error)
     return true;
 }
 
-bool applyHollowOptions(const HollowCliOptions &options, const ModelList &models,
-                        QString *error)
+bool applyHollowOptions(const HollowCliOptions &options, const ModelList &models, QString *error)
 {
     if (!options.hollow)
         return true;

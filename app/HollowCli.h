@@ -37,8 +37,7 @@ bool checkHollowOptions(const HollowCliOptions &options, QString *error);
 
 // Hollows every mesh model as the options say; each hole goes to the models whose footprint
 // (the x, y box) holds it. False with the reason when a hole lies under no model.
-bool applyHollowOptions(const HollowCliOptions &options, const ModelList &models,
-                        QString *error);
+bool applyHollowOptions(const HollowCliOptions &options, const ModelList &models, QString *error);
 
 // "Resinor: warning: NAME traps resin: ..." for each cavity of the report that no hole reaches.
 void warnOfTrappedResin(const OrvaneDlp::HollowReport &report, QTextStream &err);

@@ -149,8 +149,8 @@ bool decodeHollowBlock(const QByteArray &payload, std::size_t modelCount,
         read.push_back(std::move(p));
     }
     if (in.left() != 0) {
-        *error = QStringLiteral("the hollowing block holds %1 bytes more than it lists")
-                     .arg(in.left());
+        *error =
+            QStringLiteral("the hollowing block holds %1 bytes more than it lists").arg(in.left());
         return false;
     }
     *models = std::move(read);

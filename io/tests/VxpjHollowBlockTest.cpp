@@ -1,7 +1,7 @@
+#include "io/VxpjHollowBlock.h"
 #include "io/DIoError.h"
 #include "io/DIoVXPJ.h"
 #include "io/DVxpjSerializeHelperV5.h"
-#include "io/VxpjHollowBlock.h"
 #include "io/tests/VxpjTestData.h"
 
 #include <QBuffer>
@@ -180,8 +180,8 @@ TEST_P(VxpjDamagedHollowBlock, IsRejected)
 INSTANTIATE_TEST_SUITE_P(
     Cases, VxpjDamagedHollowBlock,
     ::testing::Values(
-        DamagedBlock{"cut_in_the_last_model",
-                     [](QByteArray p) { return p.left(p.size() - 3); }, "is cut"},
+        DamagedBlock{"cut_in_the_last_model", [](QByteArray p) { return p.left(p.size() - 3); },
+                     "is cut"},
         // The last model (13 bytes) holds no hole; the one before ends in its hole.
         DamagedBlock{"cut_in_a_hole", [](QByteArray p) { return p.left(p.size() - 13 - 3); },
                      "does not fit"},
@@ -208,7 +208,9 @@ INSTANTIATE_TEST_SUITE_P(
                          return p;
                      },
                      "unknown flags"}),
-    [](const ::testing::TestParamInfo<DamagedBlock> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<DamagedBlock> &info) {
+        return std::string(info.param.name);
+    });
 
 TEST(VxpjHollowBlock, ALengthBeyondTheFileIsRejected)
 {
