@@ -480,7 +480,7 @@ std::vector<Paths> erodeLayers(const std::vector<Paths> &sections, double stepMm
     // Every layer is simplified and offset by how far the simplification strayed more.
     if (!parallelFor(n, options, [&](int i) {
             level[size_t(i + pad)] =
-                simplified(normalised(sections[size_t(i)]), kSimplifyUm, &strayed[size_t(i)]);
+                simplified(sections[size_t(i)], kSimplifyUm, &strayed[size_t(i)]);
         }))
         return {};
     const double margin = *std::max_element(strayed.begin(), strayed.end());
@@ -744,7 +744,7 @@ HollowResult hollowLayers(const std::vector<Paths> &sections, double z0Mm, doubl
                 if (!s.empty())
                     cut.push_back(std::move(s));
             }
-            result.shells[size_t(i)] = subtract(normalised(sections[size_t(i)]), cut);
+            result.shells[size_t(i)] = subtract(sections[size_t(i)], cut);
         })) {
         result.cancelled = true;
         return result;
