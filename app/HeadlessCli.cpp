@@ -1,5 +1,7 @@
 #include "app/HeadlessCli.h"
 
+#include "app/HollowCli.h"
+
 #include "app/JsonText.h"
 
 #include "app/AppDataDir.h"
@@ -118,6 +120,14 @@ const char *const kUsage =
     "                         millimetres (default 2)\n"
     "                         Transforms apply after import, before layout and supports, in\n"
     "                         the order scale, rotate, copies, layout; numbers use \".\".\n"
+    "  --hollow MM            print every mesh model as a shell with walls of MM (0.5 to\n"
+    "                         10 mm) in --export-vxpr, --islands and --save-project; --info\n"
+    "                         then prints solid and hollowed volumes; a cavity no drain hole\n"
+    "                         reaches gets a warning\n"
+    "  --drain-hole X,Y,Z[,D] a drain hole of diameter D mm (0.5 to 20, default 3) going up\n"
+    "                         from X,Y,Z into the model above it; repeatable\n"
+    "  --drain-holes auto     two holes from below at the lowest points of each cavity that\n"
+    "                         no hole reaches\n"
     "  --force                write OUT even when it is one of the inputs or its suffix does\n"
     "                         not match the verb (.vxpr, .vxpj)\n"
     "  --verbose              also print the diagnostic messages\n"
@@ -187,6 +197,7 @@ struct CliArgs {
     int interval = 2;
     bool force = false;
     bool verbose = false;
+    HollowCliOptions hollow;
     // Root of the run's progress: stages on stderr, cancelled by Ctrl+C. Not an argument.
     IProgressable *progress = nullptr;
 };
@@ -219,7 +230,9 @@ bool takesValue(const QString &option)
     return option == QLatin1String("--platform") || option == QLatin1String("--layer-thickness") ||
            option == QLatin1String("--supports") || option == QLatin1String("--scale") ||
            option == QLatin1String("--rotate") || option == QLatin1String("--copies") ||
-           option == QLatin1String("--interval") || option == QLatin1String("--min-area");
+           option == QLatin1String("--interval") || option == QLatin1String("--min-area") ||
+           option == QLatin1String("--hollow") || option == QLatin1String("--drain-hole") ||
+           option == QLatin1String("--drain-holes");
 }
 
 // What a transform option needs, for its usage messages.
@@ -357,6 +370,10 @@ bool parseArgs(const QStringList &args, CliArgs *out, QString *error)
                 return false;
             }
             ++i;
+        } else if (const HollowOptionRead read = takeHollowOption(args, i, &out->hollow, error);
+                   read != HollowOptionRead::NotHollowing) {
+            if (read == HollowOptionRead::Refused)
+                return false;
         } else if (takesValue(a) && i + 1 >= args.size()) {
             *error =
                 a == QLatin1String("--platform")
@@ -403,7 +420,7 @@ bool parseArgs(const QStringList &args, CliArgs *out, QString *error)
             return false;
         }
     }
-    return true;
+    return checkHollowOptions(out->hollow, error);
 }
 
 // Loads the profile named on the command line: a path, or a name in the user's profile folder or
@@ -445,6 +462,7 @@ struct HeadlessScene {
     std::vector<SceneItem> items;
     ImportFailures failures;
     QString supportError; // why supports could not be made; the verb fails when set
+    QString hollowError;  // why the hollowing options could not be applied; the verb fails
     // The error is a project's supports that could not be generated again: its models are
     // there and may still be reported.
     bool projectSupportsRefused = false;
@@ -640,6 +658,7 @@ HeadlessScene loadScene(const CliArgs &args, const QStringList &files)
         }
     }
     copyAndLayout(args, &scene);
+    applyHollowOptions(args.hollow, scene.models(), &scene.hollowError);
     return scene;
 }
 
@@ -652,7 +671,9 @@ bool reportLoadProblems(const HeadlessScene &scene, const CliArgs &args, QTextSt
         err << "Resinor: cannot read " << f.path << ": " << f.reason << '\n';
     if (!scene.supportError.isEmpty())
         err << "Resinor: " << scene.supportError << '\n';
-    return scene.failures.isEmpty() && scene.supportError.isEmpty();
+    if (!scene.hollowError.isEmpty())
+        err << "Resinor: " << scene.hollowError << '\n';
+    return scene.failures.isEmpty() && scene.supportError.isEmpty() && scene.hollowError.isEmpty();
 }
 
 int runInfo(const CliArgs &args, QTextStream &out, QTextStream &err)
@@ -699,6 +720,7 @@ int runInfo(const CliArgs &args, QTextStream &out, QTextStream &err)
     const bool withSupports = !args.supportProfile.isEmpty() ||
                               std::any_of(scene.items.begin(), scene.items.end(),
                                           [](const SceneItem &i) { return i.overhangs > 0; });
+    int hollowFailures = 0;
     for (const SceneItem &item : scene.items) {
         const Model &model = *item.model;
         const Box3f &box = model.boundingBox();
@@ -722,6 +744,25 @@ int runInfo(const CliArgs &args, QTextStream &out, QTextStream &err)
                 line.add("island_points", qulonglong(item.islandPoints))
                     .add("islands_left", qulonglong(item.islandsLeft));
         }
+        bool hollowOk = true;
+        if (model.hollowing().enabled && scene.hollowError.isEmpty()) {
+            OrvaneDlp::HollowReport report;
+            QString error;
+            if (modelHollowReport(item.model, args.layerThickness, args.progress, &report,
+                                  &error)) {
+                line.add("solid_volume_ml", report.solidVolumeMm3 / 1000.0)
+                    .add("hollowed_volume_ml", report.hollowVolumeMm3 / 1000.0)
+                    .add("cavities", qulonglong(report.cavities.size()))
+                    .add("trapped_cavities", qulonglong(report.trappedCount()))
+                    .add("drain_holes", qulonglong(report.holes.size()));
+                warnOfTrappedResin(report, err);
+            } else {
+                hollowOk = false;
+                err << "Resinor: cannot hollow " << model.name() << ": " << error << '\n';
+            }
+        }
+        if (!hollowOk)
+            ++hollowFailures;
         // Only a mesh that needed mending says so; a clean one's line stays as it always was.
         const MeshRepairReport &repair = model.repairReport();
         if (repair.any()) {
@@ -734,7 +775,7 @@ int runInfo(const CliArgs &args, QTextStream &out, QTextStream &err)
         }
         out << line.text() << '\n';
     }
-    return reportLoadProblems(scene, args, err) && packagesOk ? 0 : 1;
+    return reportLoadProblems(scene, args, err) && packagesOk && hollowFailures == 0 ? 0 : 1;
 }
 
 // What the user reads for a stage key of the jobs.
@@ -868,7 +909,9 @@ int runIslands(const CliArgs &args, QTextStream &out, QTextStream &err)
         return 1;
     DScene scene;
     scene.addModels(loaded.models());
-    const VxprExportPlan plan = prepareVxprExport(scene, args.platform, args.layerThickness, {});
+    VxprExportPlan plan = prepareVxprExport(scene, args.platform, args.layerThickness, {});
+    std::vector<OrvaneDlp::HollowReport> hollowed;
+    plan.job.hollowVisitor = [&](const OrvaneDlp::HollowReport &r) { hollowed.push_back(r); };
     Lamellor::IslandFinder finder(params);
     QString error;
     if (!findPlanIslands(plan, finder, args.progress, &error)) {
@@ -876,6 +919,8 @@ int runIslands(const CliArgs &args, QTextStream &out, QTextStream &err)
         return 1;
     }
     printIslands(finder, out);
+    for (const OrvaneDlp::HollowReport &r : hollowed)
+        warnOfTrappedResin(r, err);
     return ok ? 0 : 1;
 }
 
@@ -918,6 +963,10 @@ int runExportVxpr(const CliArgs &args, const HeadlessServices &services, QTextSt
     Lamellor::IslandFinder islands;
     VxprExportPlan withIslands = plan;
     withIslands.job.layerVisitor = islandVisitor(islands);
+    std::vector<OrvaneDlp::HollowReport> hollowed;
+    withIslands.job.hollowVisitor = [&](const OrvaneDlp::HollowReport &r) {
+        hollowed.push_back(r);
+    };
     QString error;
     if (!exportVxpr(args.output, withIslands, args.progress, &error)) {
         err << "Resinor: cannot write "
@@ -926,6 +975,8 @@ int runExportVxpr(const CliArgs &args, const HeadlessServices &services, QTextSt
         return 1;
     }
     warnOfIslands(islands, err);
+    for (const OrvaneDlp::HollowReport &r : hollowed)
+        warnOfTrappedResin(r, err);
     return 0;
 }
 

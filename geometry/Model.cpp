@@ -28,6 +28,17 @@ void Model::transform(const Matrix4f &matrix)
     Matrix4f linear = matrix;
     linear[12] = linear[13] = linear[14] = 0.0f;
     m_ownAxes = multiply(linear, m_ownAxes);
+    for (Lamellor::DrainHole &hole : m_hollowing.holes) {
+        const Point3f p = transformPoint(matrix, {float(hole.x), float(hole.y), float(hole.z)});
+        const Point3f o = transformPoint(matrix, {0.0f, 0.0f, 0.0f});
+        const Point3f a = transformPoint(matrix, {float(hole.ax), float(hole.ay), float(hole.az)});
+        hole.x = p.x;
+        hole.y = p.y;
+        hole.z = p.z;
+        hole.ax = double(a.x) - double(o.x);
+        hole.ay = double(a.y) - double(o.y);
+        hole.az = double(a.z) - double(o.z);
+    }
     notifyTransformed(matrix);
 }
 
@@ -108,6 +119,7 @@ std::shared_ptr<Model> Model::deepCopy() const
     copy->m_furtherValues = m_furtherValues;
     copy->m_modelMatrix = m_modelMatrix;
     copy->m_ownAxes = m_ownAxes;
+    copy->m_hollowing = m_hollowing;
 
     copy->m_overhangs.reserve(m_overhangs.size());
     for (const auto &overhang : m_overhangs)

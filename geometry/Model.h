@@ -6,6 +6,8 @@
 #include "geometry/Support.h"
 #include "geometry/SupportParameters.h"
 
+#include "hollowing/HollowParams.h"
+
 #include <array>
 #include <memory>
 #include <vector>
@@ -91,6 +93,10 @@ class Model : public Mesh3D
     ISupportGeneratorState *supportGeneratorState() const { return m_generatorState.get(); }
     void setSupportGeneratorState(std::unique_ptr<ISupportGeneratorState> state);
 
+    // How the model is hollowed and its drain holes (scene coordinates; they move with it).
+    Lamellor::HollowParams &hollowing() { return m_hollowing; }
+    const Lamellor::HollowParams &hollowing() const { return m_hollowing; }
+
     // What the import mended in this model's mesh (all zero when nothing was needed).
     const MeshRepairReport &repairReport() const { return m_repairReport; }
     void setRepairReport(const MeshRepairReport &report) { m_repairReport = report; }
@@ -110,4 +116,5 @@ class Model : public Mesh3D
     ManualSupports m_manualSupports;
     std::unique_ptr<ISupportGeneratorState> m_generatorState;
     MeshRepairReport m_repairReport;
+    Lamellor::HollowParams m_hollowing;
 };

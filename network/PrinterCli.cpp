@@ -49,8 +49,8 @@ const char kUsage[] =
     "                         take the printers and send them the work package FILE (a part or\n"
     "                         project is sliced first, with --layer-thickness, --supports,\n"
     "                         --platform and the transforms --scale, --rotate, --copies,\n"
-    "                         --layout, --interval as for --export-vxpr); --print starts the\n"
-    "                         print\n"
+    "                         --layout, --interval and --hollow, --drain-hole, --drain-holes\n"
+    "                         as for --export-vxpr); --print starts the print\n"
     "  --control IP pause|stop|take|release\n"
     "                         pause or continue, stop the print, take or release the printer\n"
     "  --board-firmware IP FILE [--query-interval SECONDS]\n"
@@ -174,7 +174,8 @@ bool parse(const QStringList &args, Cli *cli, QString *error)
         } else if (a == QLatin1String("--layer-thickness") || a == QLatin1String("--supports") ||
                    a == QLatin1String("--platform") || a == QLatin1String("--scale") ||
                    a == QLatin1String("--rotate") || a == QLatin1String("--copies") ||
-                   a == QLatin1String("--interval")) {
+                   a == QLatin1String("--interval") || a == QLatin1String("--hollow") ||
+                   a == QLatin1String("--drain-hole") || a == QLatin1String("--drain-holes")) {
             if (!value(&v))
                 return false;
             cli->exportOptions << a << v;

@@ -234,3 +234,32 @@ TEST(ModelOwnAxes, followTurnsAndScalesButNotMoves)
     auto copy = model->deepCopy();
     EXPECT_EQ(copy->ownAxes(), model->ownAxes());
 }
+
+TEST(ModelTest, DrainHolesMoveWithTheModelAndAreCopied)
+{
+    Model m;
+    Lamellor::DrainHole hole;
+    hole.x = 1.0;
+    hole.y = 2.0;
+    hole.z = 0.0;
+    hole.ax = 1.0;
+    hole.ay = 0.0;
+    hole.az = 0.0;
+    m.hollowing().enabled = true;
+    m.hollowing().holes = {hole};
+    // Moved by (10, 20, 5): the point moves, the axis does not.
+    m.transform(translationMatrix(10.0f, 20.0f, 5.0f));
+    ASSERT_EQ(m.hollowing().holes.size(), 1u);
+    const Lamellor::DrainHole &moved = m.hollowing().holes[0];
+    EXPECT_DOUBLE_EQ(moved.x, 11.0);
+    EXPECT_DOUBLE_EQ(moved.y, 22.0);
+    EXPECT_DOUBLE_EQ(moved.z, 5.0);
+    EXPECT_DOUBLE_EQ(moved.ax, 1.0);
+    EXPECT_DOUBLE_EQ(moved.ay, 0.0);
+    EXPECT_DOUBLE_EQ(moved.az, 0.0);
+    // Scaled by 2 about the origin: the point goes twice as far.
+    m.transform(scaleMatrix(2.0f, 2.0f, 2.0f));
+    EXPECT_DOUBLE_EQ(m.hollowing().holes[0].x, 22.0);
+    const std::shared_ptr<Model> copy = m.deepCopy();
+    EXPECT_EQ(copy->hollowing(), m.hollowing());
+}
