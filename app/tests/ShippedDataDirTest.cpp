@@ -36,8 +36,8 @@ INSTANTIATE_TEST_SUITE_P(
     Layouts, ShippedDataDirTest,
     ::testing::Values(
         // An installation under a prefix, wherever it was moved.
-        Layout{"Installed", {"usr/bin", "usr/share/resinor/config"}, "usr/bin",
-               "usr/share/resinor"},
+        Layout{
+            "Installed", {"usr/bin", "usr/share/resinor/config"}, "usr/bin", "usr/share/resinor"},
         // The build tree: the files are copied beside the programs.
         Layout{"BuildTree", {"bin/config"}, "bin", "bin"},
         // Both: the installed layout wins.
@@ -46,6 +46,5 @@ INSTANTIATE_TEST_SUITE_P(
                "usr/bin",
                "usr/share/resinor"},
         // A share folder without the files does not count.
-        Layout{"EmptyShareFolder", {"usr/bin/config", "usr/share/resinor"}, "usr/bin",
-               "usr/bin"}),
+        Layout{"EmptyShareFolder", {"usr/bin/config", "usr/share/resinor"}, "usr/bin", "usr/bin"}),
     [](const auto &info) { return std::string(info.param.name); });
