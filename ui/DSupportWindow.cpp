@@ -369,6 +369,10 @@ void DSupportWindow::OnUpdateUIFromConfig(const ManualSupportSettings &settings)
         m_grow->setChecked(settings.growFromFloor);
     }
     m_platform->setEnabled(settings.growFromFloor);
-    for (int i = 0; i < FieldCount; ++i)
-        m_fields[i]->setText(QStringLiteral("%1").arg(double(valueOf(Field(i)))));
+    for (int i = 0; i < FieldCount; ++i) {
+        // To the micrometre: a point picked on the model reads 5, not 4.99998. Adding 0 turns a
+        // rounded -0 into 0.
+        const double shown = std::round(double(valueOf(Field(i))) * 1000.0) / 1000.0 + 0.0;
+        m_fields[i]->setText(QString::number(shown, 'g', 10));
+    }
 }

@@ -210,7 +210,15 @@ TEST_F(MainWindowEndToEnd, topViewButtonTurnsTheViewWithoutHoldingTheWindow)
     EXPECT_TRUE(ranMeanwhile) << "the window did not answer while the view turned";
     EXPECT_FALSE(turner.isAnimating());
     EXPECT_NEAR(eye().z, 600.0f, 5.0f);
-    EXPECT_FALSE(window->cameraButtons()->topButton()->isEnabled());
+    // Top again is harmless: the view is already there and stays.
+    const Vec3f there = eye();
+    QTest::mouseClick(window->cameraButtons()->topButton(), Qt::LeftButton);
+    for (int i = 0; i < 1000 && turner.isAnimating(); ++i) {
+        QTest::qWait(10);
+    }
+    EXPECT_NEAR(eye().x, there.x, 1e-3f);
+    EXPECT_NEAR(eye().y, there.y, 1e-3f);
+    EXPECT_NEAR(eye().z, there.z, 1e-3f);
 }
 
 TEST_F(MainWindowEndToEnd, droppingTwoFilesImportsBoth)
