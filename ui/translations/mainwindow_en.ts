@@ -157,6 +157,10 @@
         <translation>Supports</translation>
     </message>
     <message>
+        <source>hollowModel</source>
+        <translation>Hollow</translation>
+    </message>
+    <message>
         <source>deviceManage</source>
         <translation>Device</translation>
     </message>
@@ -248,6 +252,10 @@
     <message>
         <source>supportPanel</source>
         <translation>Supports</translation>
+    </message>
+    <message>
+        <source>hollowPanel</source>
+        <translation>Hollowing</translation>
     </message>
     <message>
         <source>modelInfosPanel</source>

@@ -157,6 +157,10 @@
         <translation>支撑</translation>
     </message>
     <message>
+        <source>hollowModel</source>
+        <translation>抽壳</translation>
+    </message>
+    <message>
         <source>deviceManage</source>
         <translation>设备</translation>
     </message>
@@ -248,6 +252,10 @@
     <message>
         <source>supportPanel</source>
         <translation>支撑</translation>
+    </message>
+    <message>
+        <source>hollowPanel</source>
+        <translation>抽壳</translation>
     </message>
     <message>
         <source>modelInfosPanel</source>
