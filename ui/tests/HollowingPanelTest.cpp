@@ -14,6 +14,7 @@
 #include "ui/DlpMainWindow.h"
 #include "ui/DlpMenuBar.h"
 #include "ui/DlpModelOperateWidget.h"
+#include "ui/DlpProccessBar.h"
 #include "ui/SdModelInfos.h"
 
 #include <QAction>
@@ -22,6 +23,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -32,12 +34,14 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QToolButton>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -127,16 +131,16 @@ class HollowingPanel : public ::testing::Test
     std::unique_ptr<CDlpMainWindow> startWithCube()
     {
         const QString part = m_files.filePath(QStringLiteral("cube.stl"));
-        testsupport::writeFile(part, testsupport::binaryStl(
-                                         testsupport::boxTriangles(0, 0, 0, kSide, kSide, kSide)));
+        testsupport::writeFile(
+            part, testsupport::binaryStl(testsupport::boxTriangles(0, 0, 0, kSide, kSide, kSide)));
         auto window = std::make_unique<CDlpMainWindow>(QStringList{part}, nullptr, m_userFolder,
                                                        uitest::programFolder());
         window->showNormal();
         window->setGeometry(0, 0, 1280, 800);
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         DlpOrvaneApp *app = window->app();
-        for (int i = 0; i < 200 && (app->scene().models().empty() ||
-                                    app->getImportManager()->isLoading());
+        for (int i = 0;
+             i < 200 && (app->scene().models().empty() || app->getImportManager()->isLoading());
              ++i)
             QTest::qWait(25);
         uitest::settle();
@@ -208,7 +212,8 @@ class HollowingPanel : public ::testing::Test
         EXPECT_FALSE(finished.isEmpty());
         if (finished.isEmpty())
             return QString();
-        EXPECT_TRUE(finished.first().at(1).toBool()) << qPrintable(finished.first().at(2).toString());
+        EXPECT_TRUE(finished.first().at(1).toBool())
+            << qPrintable(finished.first().at(2).toString());
         return finished.first().at(0).toString();
     }
 
@@ -229,8 +234,8 @@ TEST_F(HollowingPanel, holePlacedByAClickIsUndoneRedoneAndDrainsTheExportedShell
     EXPECT_FALSE(panel->addHoleButton()->isEnabled()) << "holes need hollowing on";
     EXPECT_DOUBLE_EQ(panel->wallSpin()->value(), 2.0);
 
-    QTest::mouseClick(panel->enableCheck(), Qt::LeftButton,
-                      Qt::NoModifier, QPoint(8, panel->enableCheck()->height() / 2));
+    QTest::mouseClick(panel->enableCheck(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(8, panel->enableCheck()->height() / 2));
     uitest::settle();
     ASSERT_TRUE(model->hollowing().enabled);
     EXPECT_EQ(model->hollowing().wallMm, 2.0);
@@ -345,9 +350,62 @@ TEST_F(HollowingPanel, aCavityWithoutAHoleIsNamedWithItsVolumeBeforeExport)
         QRegularExpression(QStringLiteral("(\\d+\\.\\d) mm³")).match(asked.first());
     ASSERT_TRUE(volume.hasMatch()) << qPrintable(asked.first());
     EXPECT_NEAR(volume.captured(1).toDouble(), kCavity, 0.02 * kCavity);
-    EXPECT_TRUE(QDir(m_files.filePath(QStringLiteral("packages")))
-                    .entryList(QDir::Files)
-                    .isEmpty());
+    EXPECT_TRUE(
+        QDir(m_files.filePath(QStringLiteral("packages"))).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(HollowingPanel, hollowingInTheExportShowsProgressAndCancelsFromTheProgressWindow)
+{
+    auto window = startWithCube();
+    const std::shared_ptr<Model> model = cube(*window);
+    DlpHollowWidget *panel = openPanel(*window);
+    ASSERT_TRUE(panel);
+    panel->enableCheck()->click();
+    uitest::settle();
+    ASSERT_TRUE(model->hollowing().enabled);
+    const QString folder = m_files.filePath(QStringLiteral("packages"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    DlpOrvaneApp *app = window->app();
+    app->setAccuracyFormRunner([](DlpConfigAccuracyForm &form) {
+        form.cbAccuracy()->setCurrentText(QStringLiteral("0.05"));
+        QTest::keyClicks(form.lePrefix(), QStringLiteral("cube"));
+        form.onOK();
+        return form.result() == QDialog::Accepted;
+    });
+    app->setDirectoryChooser([folder](QWidget *, const QString &) { return folder; });
+    // The trapped-resin question is answered with "go on".
+    app->setQuestionHandler([](const QString &, const QString &) { return true; });
+    // The window's own progress route, held in the hollowing step until the user cancels.
+    std::atomic<bool> hollowingSeen{false};
+    app->setProgressCallback([app, &hollowingSeen](int percent, const QString &stage, bool) {
+        DlpProccessBar::instance()->report(stage, percent, !app->isCancelled());
+        if (stage == QLatin1String("Hollowing")) {
+            hollowingSeen = true;
+            QElapsedTimer timer;
+            timer.start();
+            while (!app->isCancelled() && timer.elapsed() < 10000)
+                QThread::msleep(5);
+        }
+    });
+    QSignalSpy finished(app, &DlpOrvaneApp::printDataFinished);
+    uitest::MessageBoxAnswerer answerer;
+    window->dlpMenuBar()->action(QStringLiteral("exportVxpr"))->trigger();
+    DlpProccessBar *progress = DlpProccessBar::instance();
+    for (int i = 0; i < 1000 && !(hollowingSeen && progress->isVisible()); ++i)
+        QTest::qWait(10);
+    ASSERT_TRUE(hollowingSeen);
+    ASSERT_TRUE(progress->isVisible());
+    QTest::mouseClick(progress->cancelButton(), Qt::LeftButton);
+    for (int i = 0; i < 2000 && finished.isEmpty(); ++i)
+        finished.wait(10);
+    app->waitForPrintData();
+    uitest::settle();
+    ASSERT_FALSE(finished.isEmpty());
+    EXPECT_EQ(finished.first().at(2).toString(), QStringLiteral("Canceled"));
+    EXPECT_EQ(answerer.count(), 0) << "a cancel is no failure to report";
+    EXPECT_FALSE(progress->isVisible());
+    EXPECT_TRUE(window->mainWindow()->isEnabled());
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
 }
 
 } // namespace

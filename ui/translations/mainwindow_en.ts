@@ -211,6 +211,10 @@
         <translation>Slicing</translation>
     </message>
     <message>
+        <source>Hollowing</source>
+        <translation>Hollowing</translation>
+    </message>
+    <message>
         <source>Preparing</source>
         <translation>Preparing</translation>
     </message>

@@ -211,6 +211,10 @@
         <translation>正在切片</translation>
     </message>
     <message>
+        <source>Hollowing</source>
+        <translation>正在抽壳</translation>
+    </message>
+    <message>
         <source>Preparing</source>
         <translation>正在准备</translation>
     </message>
