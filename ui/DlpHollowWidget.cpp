@@ -26,7 +26,8 @@ namespace Orvane3Ds
 class DrainHoleInteractor : public OrvaneInteractor
 {
   public:
-    using Placed = std::function<void(const std::shared_ptr<Model> &, const Vec3f &, const Vec3f &)>;
+    using Placed =
+        std::function<void(const std::shared_ptr<Model> &, const Vec3f &, const Vec3f &)>;
     explicit DrainHoleInteractor(Placed placed) : m_placed(std::move(placed)) {}
 
     void handleEvent(const void *record) override
