@@ -3,6 +3,7 @@
 #include "app/COrvaneApp.h"
 #include "app/CSupplizeConfig.h"
 #include "app/CommandStack.h"
+#include "hollowing/HollowParams.h"
 #include "io/IImportHost.h"
 #include "io/PartImport.h"
 
@@ -88,6 +89,9 @@ class DSharedApp : public QObject,
     // typed number make one undo step.
     bool scaleModel(const std::shared_ptr<Model> &model, float fx, float fy, float fz,
                     bool continuing = false);
+    // Gives `model` the hollowing `after` as one recorded change and tells the window; false
+    // (nothing recorded) without a model or when it is what the model has already.
+    bool changeHollowing(const std::shared_ptr<Model> &model, const Lamellor::HollowParams &after);
     // Deletes every selected model (recorded, so undo brings them back).
     void deleteSelectedModels();
 

@@ -2,6 +2,7 @@
 #include "app/DSharedApp.h"
 
 #include "app/Command.h"
+#include "app/HollowingCommand.h"
 #include "app/ModelPlacementCommand.h"
 #include "app/ScaleModelCommand.h"
 #include "geometry/Model.h"
@@ -28,6 +29,18 @@ void DSharedApp::recordCommand(std::shared_ptr<Command> command)
     if (manual)
         emitEvent(Orvane3Ds::ManualSupportsChanged);
     emit commandsChanged();
+}
+
+bool DSharedApp::changeHollowing(const std::shared_ptr<Model> &model,
+                                 const Lamellor::HollowParams &after)
+{
+    if (!::changeHollowing(m_commands, commandTarget(), model, after))
+        return false;
+    emitEvent(Orvane3Ds::CommandRecorded,
+              QStringLiteral("Undo, ,") + QLatin1String(m_commands.lastName()));
+    emit commandsChanged();
+    sceneChanged();
+    return true;
 }
 
 bool DSharedApp::undoCommand()

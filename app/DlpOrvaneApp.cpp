@@ -470,11 +470,56 @@ bool DlpOrvaneApp::confirmOutOfBounds()
     return box.clickedButton() == ok;
 }
 
+bool DlpOrvaneApp::confirmTrappedResin()
+{
+    const QString thickness = islandCheckPlan().job.layerThickness;
+    QStringList trapped;
+    const bool gui = qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
+    for (const auto &model : m_scene.models()) {
+        if (!model->hollowing().enabled || model->sourceKind() != SourceKind::Mesh)
+            continue;
+        OrvaneDlp::HollowReport report;
+        QString error;
+        if (gui)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        const bool found = modelHollowReport(model, thickness, nullptr, &report, &error);
+        if (gui)
+            QApplication::restoreOverrideCursor();
+        if (!found) {
+            qWarning().noquote() << "the cavities of" << model->name()
+                                 << "could not be found:" << error;
+            continue;
+        }
+        for (const Lamellor::Cavity &c : report.cavities)
+            if (!c.drained)
+                trapped << QCoreApplication::translate("DlpOrvaneApp", "trappedResinCavity")
+                               .arg(model->name())
+                               .arg(c.volumeMm3, 0, 'f', 1);
+    }
+    if (trapped.isEmpty())
+        return true;
+    const QString text = QCoreApplication::translate("DlpOrvaneApp", "trappedResinGoOn")
+                             .arg(trapped.join(QLatin1Char('\n')));
+    if (m_ask)
+        return m_ask(QStringLiteral("Tip"), text);
+    QMessageBox box(QMessageBox::Warning, QCoreApplication::translate("DlpOrvaneApp", "Tip"), text);
+    QPushButton *ok =
+        box.addButton(QCoreApplication::translate("DlpOrvaneApp", "Ok"), QMessageBox::AcceptRole);
+    QPushButton *cancel = box.addButton(QCoreApplication::translate("DlpOrvaneApp", "cancel"),
+                                        QMessageBox::RejectRole);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == ok;
+}
+
 bool DlpOrvaneApp::exportVxprInteractive(QWidget *parent)
 {
     if (!exportAllowed())
         return false;
     if (!confirmOutOfBounds())
+        return false;
+    if (!confirmTrappedResin())
         return false;
     if (!m_exportJob && !accuracyCheck(parent))
         return false;

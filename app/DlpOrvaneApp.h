@@ -171,6 +171,9 @@ class DlpOrvaneApp : public DSharedApp
     bool confirmOutOfBounds();
     // Islands of the package an export of the scene would write now (0 when it cannot slice).
     int unsupportedIslands();
+    // True when no hollowed model traps resin (a cavity that no drain hole reaches), or the
+    // user chose to go on anyway (the question names each model and its cavity's volume).
+    bool confirmTrappedResin();
     void reportFailure(const QString &path, const QString &error);
     // The body of the export and print runs (pool thread): writes the package of plan to path,
     // then on the interface thread reports the outcome; a complete export's folder is remembered

@@ -159,6 +159,16 @@ void LayerPreviewRun::start(const VxprExportPlan &plan, const PlatformSize &plat
         return;
     }
     request->plan.job.meshes = snapshotMeshes(plan.job.meshes);
+    // The slicer knows a hollowed model by its mesh: each follows its mesh to the copy.
+    std::size_t copy = 0;
+    for (const std::shared_ptr<Mesh3D> &mesh : plan.job.meshes) {
+        if (!mesh)
+            continue;
+        for (OrvaneDlp::HollowModel &hollowed : request->plan.job.hollowModels)
+            if (hollowed.mesh == mesh)
+                hollowed.mesh = request->plan.job.meshes[copy];
+        ++copy;
+    }
     // The worker's reports reach this object's thread by queued calls only; the destructor
     // waits for every worker, so the object outlives them.
     request->progress.setCallback(

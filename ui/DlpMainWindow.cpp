@@ -43,6 +43,7 @@ const char *const kPanelTitles[DlpModelOperateWidget::ButtonCount] = {
     QT_TRANSLATE_NOOP("DlpPanelPlaceholder", "layoutPanel"),
     QT_TRANSLATE_NOOP("DlpPanelPlaceholder", "manualSupportPanel"),
     QT_TRANSLATE_NOOP("DlpPanelPlaceholder", "supportPanel"),
+    QT_TRANSLATE_NOOP("DlpPanelPlaceholder", "hollowPanel"),
     nullptr,
 };
 
@@ -110,6 +111,8 @@ DlpMainWindow::DlpMainWindow(DlpOrvaneApp *app, QWidget *parent) : QMainWindow(p
             &DlpMainWindow::addJewelrySupportWidget);
     connect(m_toolStrip, &DlpModelOperateWidget::sShowSupportUI, this,
             &DlpMainWindow::addSupportWidget);
+    connect(m_toolStrip, &DlpModelOperateWidget::sShowHollowUI, this,
+            [this] { togglePanel(DlpModelOperateWidget::Hollow); });
     connect(m_toolStrip, &DlpModelOperateWidget::sShowManage, this,
             &DlpMainWindow::onAddDeviceScene);
     connect(m_tabs, &QTabWidget::currentChanged, this, &DlpMainWindow::onTabCurrentChange);
@@ -254,7 +257,8 @@ void DlpMainWindow::placePanels()
         }
         const int x = strip.right() + 1 + PanelGap;
         int y = strip.top() + i * m_toolStrip->buttonHeight();
-        if (i == DlpModelOperateWidget::Support || i == DlpModelOperateWidget::JewelrySupport) {
+        if (i == DlpModelOperateWidget::Support || i == DlpModelOperateWidget::JewelrySupport ||
+            i == DlpModelOperateWidget::Hollow) {
             // Long panels are pulled up so that they end at the bottom of the page.
             const int overflow = y + p->height() - m_editPage->height();
             if (overflow > 0) {

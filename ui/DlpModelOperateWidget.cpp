@@ -33,6 +33,8 @@ const ButtonInfo kButtons[DlpModelOperateWidget::ButtonCount] = {
      QT_TRANSLATE_NOOP("DlpModelOperateWidget", "jewelrySupport")},
     {"support", ":/Image/support.png", ":/Image/supportcolor.png",
      QT_TRANSLATE_NOOP("DlpModelOperateWidget", "originSupport")},
+    {"hollow", ":/Image/hollow.png", ":/Image/hollowcolor.png",
+     QT_TRANSLATE_NOOP("DlpModelOperateWidget", "hollowModel")},
     {"deviceManage", ":/Image/deviceManage.png", ":/Image/deviceManageColor.png",
      QT_TRANSLATE_NOOP("DlpModelOperateWidget", "deviceManage")},
 };
@@ -75,6 +77,7 @@ DlpModelOperateWidget::DlpModelOperateWidget(QWidget *parent) : QWidget(parent)
     connect(button(JewelrySupport), &QToolButton::clicked, this,
             &DlpModelOperateWidget::sShowJewelrySupportUI);
     connect(button(Support), &QToolButton::clicked, this, &DlpModelOperateWidget::sShowSupportUI);
+    connect(button(Hollow), &QToolButton::clicked, this, &DlpModelOperateWidget::sShowHollowUI);
     connect(button(Device), &QToolButton::clicked, this, &DlpModelOperateWidget::sShowManage);
     setFixedSize(ButtonSize + 2 * kMargin, ButtonCount * ButtonSize + 2 * kMargin);
     retranslate();

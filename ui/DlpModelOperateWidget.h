@@ -13,7 +13,17 @@ class DlpModelOperateWidget : public QWidget
     Q_OBJECT
   public:
     // Buttons from top to bottom; the value is also the panel row used for placement.
-    enum Button { Load = 0, Scale, Rorate, Layout, JewelrySupport, Support, Device, ButtonCount };
+    enum Button {
+        Load = 0,
+        Scale,
+        Rorate,
+        Layout,
+        JewelrySupport,
+        Support,
+        Hollow,
+        Device,
+        ButtonCount
+    };
 
     static constexpr int ButtonSize = 54;
 
@@ -36,6 +46,7 @@ class DlpModelOperateWidget : public QWidget
     void sShowLayoutUI();
     void sShowJewelrySupportUI();
     void sShowSupportUI();
+    void sShowHollowUI();
     void sShowManage();
 
   protected:

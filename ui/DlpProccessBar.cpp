@@ -22,6 +22,7 @@ const char *const kStageKeys[] = {
     QT_TRANSLATE_NOOP("DlpProccessBar", "Load Topo Datas"),
     QT_TRANSLATE_NOOP("DlpProccessBar", "Success Loaded"),
     QT_TRANSLATE_NOOP("DlpProccessBar", "Slicing"),
+    QT_TRANSLATE_NOOP("DlpProccessBar", "Hollowing"),
     QT_TRANSLATE_NOOP("DlpProccessBar", "Preparing"),
     QT_TRANSLATE_NOOP("DlpProccessBar", "Net transfor file"),
     QT_TRANSLATE_NOOP("DlpProccessBar", "SupportCalucate"),

@@ -1,11 +1,15 @@
 #include "ui/SdModelInfos.h"
 
 #include "app/DSharedApp.h"
+#include "app/VxprExport.h"
 #include "geometry/Model.h"
 #include "io/PartImport.h"
 
+#include <algorithm>
+
 #include <QEvent>
 #include <QHeaderView>
+#include <QSettings>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -20,7 +24,7 @@ SdModelInfos::SdModelInfos(DSharedApp *app, QWidget *parent) : QFrame(parent), m
     setStyleSheet(QStringLiteral("SdModelInfos{background:#ffffff;border:1px solid #d0d4da;}"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
-    m_table = new QTableWidget(0, 5, this);
+    m_table = new QTableWidget(0, 6, this);
     m_table->setObjectName(QStringLiteral("modelTable"));
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -47,8 +51,9 @@ SdModelInfos::~SdModelInfos()
 
 void SdModelInfos::retranslate()
 {
-    m_table->setHorizontalHeaderLabels(
-        {tr("fileName"), tr("size"), tr("volume"), tr("NumberOfTrangle"), tr("NumberOfPoints")});
+    m_table->setHorizontalHeaderLabels({tr("fileName"), tr("size"), tr("volume"),
+                                        tr("NumberOfTrangle"), tr("NumberOfPoints"),
+                                        tr("hollowedVolume")});
 }
 
 void SdModelInfos::changeEvent(QEvent *event)
@@ -75,13 +80,19 @@ void SdModelInfos::updateModelInfoList()
         model->recomputeBounds();
         const Vec3f e = model->extent();
         m_table->insertRow(row);
-        const QStringList cells{model->name(),
-                                QStringLiteral("%1*%2*%3")
-                                    .arg(QString::number(e.x, 'f', 2), QString::number(e.y, 'f', 2),
-                                         QString::number(e.z, 'f', 2)),
-                                QString::number(model->volume() / 1000.0, 'f', 2),
-                                QString::number(model->triangleCount()),
-                                QString::number(model->pointCount())};
+        QStringList cells{model->name(),
+                          QStringLiteral("%1*%2*%3")
+                              .arg(QString::number(e.x, 'f', 2), QString::number(e.y, 'f', 2),
+                                   QString::number(e.z, 'f', 2)),
+                          QString::number(model->volume() / 1000.0, 'f', 2),
+                          QString::number(model->triangleCount()),
+                          QString::number(model->pointCount()),
+                          QString()};
+        if (model->hollowing().enabled) {
+            const double shell = hollowVolume(model);
+            cells.last() =
+                shell >= 0.0 ? QString::number(shell / 1000.0, 'f', 2) : QStringLiteral("?");
+        }
         // What the import mended shows on the model's row.
         const QString repaired = model->repairReport().any()
                                      ? repairSummary(model->repairReport(), model->name())
@@ -113,4 +124,33 @@ void SdModelInfos::tableWidgetClicked(int row, int)
         }
     m_app->refreshSceneState();
     m_app->requestRepaint();
+}
+
+double SdModelInfos::hollowVolume(const std::shared_ptr<Model> &model)
+{
+    const double solid = model->volume();
+    for (auto it = m_hollowVolumes.begin(); it != m_hollowVolumes.end();) {
+        const std::shared_ptr<Model> kept = it->model.lock();
+        if (!kept) {
+            it = m_hollowVolumes.erase(it);
+            continue;
+        }
+        if (kept == model && it->params == model->hollowing() && it->solidVolume == solid)
+            return it->shellVolume;
+        ++it;
+    }
+    QString thickness =
+        QSettings().value(QStringLiteral("slicer/layerThickness")).toString().trimmed();
+    if (!checkLayerThickness(thickness, nullptr))
+        thickness = QStringLiteral("0.05");
+    OrvaneDlp::HollowReport report;
+    double shell = -1.0;
+    if (modelHollowReport(model, thickness, nullptr, &report, nullptr))
+        shell = report.hollowVolumeMm3;
+    m_hollowVolumes.erase(
+        std::remove_if(m_hollowVolumes.begin(), m_hollowVolumes.end(),
+                       [&](const HollowVolume &v) { return v.model.lock() == model; }),
+        m_hollowVolumes.end());
+    m_hollowVolumes.push_back({model, model->hollowing(), solid, shell});
+    return shell;
 }

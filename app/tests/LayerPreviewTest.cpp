@@ -5,6 +5,8 @@
 
 #include <QSignalSpy>
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace
@@ -109,6 +111,40 @@ TEST(LayerPreview, aCancelledRequestKeepsTheEarlierResult)
     EXPECT_FALSE(finished.at(0).at(0).toBool());
     EXPECT_EQ(finished.at(0).at(1).toString(), QStringLiteral("Canceled"));
     EXPECT_EQ(run.result(), first);
+}
+
+} // namespace
+
+namespace
+{
+
+// The layer preview of a hollowed 20 mm cube with 2 mm walls, built on the worker as the window
+// does (its meshes copied first): a layer halfway up is the wall ring, 20^2 - 16^2 mm^2.
+TEST(LayerPreview, showsTheShellOfAHollowedModel)
+{
+    auto model = std::make_shared<Model>();
+    testsupport::fillSoup(*model, boxTriangles(0, 0, 0, 20, 20, 20));
+    model->hollowing().enabled = true;
+    model->hollowing().wallMm = 2.0;
+    VxprExportPlan plan;
+    plan.job.meshes.push_back(model);
+    plan.job.hollowModels.push_back(hollowModelOf(model));
+    plan.job.layerThickness = QStringLiteral("0.05");
+    LayerPreviewRun run;
+    run.start(plan, PlatformSize{});
+    run.waitForFinished();
+    ASSERT_NE(run.result(), nullptr);
+    const std::vector<LayerPreviewLayer> &layers = run.result()->layers;
+    ASSERT_EQ(layers.size(), 400u);
+    const LayerPreviewLayer &middle = layers[200];
+    ASSERT_EQ(middle.parts.size(), 1u);
+    ASSERT_EQ(middle.parts[0].size(), 2u) << "an outline and the cavity";
+    EXPECT_NEAR(std::fabs(ClipperLib::Area(middle.parts[0][0])) -
+                    std::fabs(ClipperLib::Area(middle.parts[0][1])),
+                (400.0 - 256.0) * 1e6, 0.01 * 144.0 * 1e6);
+    // The floor is solid.
+    ASSERT_EQ(layers[10].parts.size(), 1u);
+    EXPECT_EQ(layers[10].parts[0].size(), 1u);
 }
 
 } // namespace

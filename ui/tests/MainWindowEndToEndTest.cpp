@@ -890,7 +890,7 @@ TEST_P(NoRawKeys, inMenusTabsAndToolTips)
         }
     }
     const QStringList tipKeys{"loadModel",      "scaleModel",    "rorateModel", "layoutModel",
-                              "jewelrySupport", "originSupport", "deviceManage"};
+                              "jewelrySupport", "originSupport", "hollowModel", "deviceManage"};
     for (int i = 0; i < DlpModelOperateWidget::ButtonCount; ++i) {
         const QString tip =
             window->mainWindow()->toolStrip()->button(DlpModelOperateWidget::Button(i))->toolTip();

@@ -150,7 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PanelCase{"Rotate", DlpModelOperateWidget::Rorate, false},
                       PanelCase{"Layout", DlpModelOperateWidget::Layout, false},
                       PanelCase{"JewelrySupport", DlpModelOperateWidget::JewelrySupport, true},
-                      PanelCase{"Support", DlpModelOperateWidget::Support, true}),
+                      PanelCase{"Support", DlpModelOperateWidget::Support, true},
+                      PanelCase{"Hollow", DlpModelOperateWidget::Hollow, true}),
     [](const ::testing::TestParamInfo<PanelCase> &info) { return std::string(info.param.name); });
 
 TEST_F(UiWidgets, supportPanelThatWouldNotFitEndsAtThePageBottom)

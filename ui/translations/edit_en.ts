@@ -186,6 +186,10 @@
         <source>NumberOfPoints</source>
         <translation>Number of points</translation>
     </message>
+    <message>
+        <source>hollowedVolume</source>
+        <translation>Hollowed volume</translation>
+    </message>
 </context>
 <context>
     <name>BasicModelCreateWidget</name>

@@ -186,6 +186,10 @@
         <source>NumberOfPoints</source>
         <translation>点数</translation>
     </message>
+    <message>
+        <source>hollowedVolume</source>
+        <translation>抽壳后体积</translation>
+    </message>
 </context>
 <context>
     <name>BasicModelCreateWidget</name>

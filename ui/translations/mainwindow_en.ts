@@ -157,6 +157,10 @@
         <translation>Supports</translation>
     </message>
     <message>
+        <source>hollowModel</source>
+        <translation>Hollow</translation>
+    </message>
+    <message>
         <source>deviceManage</source>
         <translation>Device</translation>
     </message>
@@ -207,6 +211,10 @@
         <translation>Slicing</translation>
     </message>
     <message>
+        <source>Hollowing</source>
+        <translation>Hollowing</translation>
+    </message>
+    <message>
         <source>Preparing</source>
         <translation>Preparing</translation>
     </message>
@@ -248,6 +256,10 @@
     <message>
         <source>supportPanel</source>
         <translation>Supports</translation>
+    </message>
+    <message>
+        <source>hollowPanel</source>
+        <translation>Hollowing</translation>
     </message>
     <message>
         <source>modelInfosPanel</source>

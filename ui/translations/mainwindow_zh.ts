@@ -157,6 +157,10 @@
         <translation>支撑</translation>
     </message>
     <message>
+        <source>hollowModel</source>
+        <translation>抽壳</translation>
+    </message>
+    <message>
         <source>deviceManage</source>
         <translation>设备</translation>
     </message>
@@ -207,6 +211,10 @@
         <translation>正在切片</translation>
     </message>
     <message>
+        <source>Hollowing</source>
+        <translation>正在抽壳</translation>
+    </message>
+    <message>
         <source>Preparing</source>
         <translation>正在准备</translation>
     </message>
@@ -248,6 +256,10 @@
     <message>
         <source>supportPanel</source>
         <translation>支撑</translation>
+    </message>
+    <message>
+        <source>hollowPanel</source>
+        <translation>抽壳</translation>
     </message>
     <message>
         <source>modelInfosPanel</source>

@@ -20,6 +20,16 @@
 Go on anyway?</translation>
     </message>
     <message>
+        <source>trappedResinCavity</source>
+        <translation>%1: a cavity of %2 mm³</translation>
+    </message>
+    <message>
+        <source>trappedResinGoOn</source>
+        <translation>These hollowed models trap resin: their cavities have no drain hole, so liquid resin stays inside and pulls at every peel:
+%1
+Export anyway?</translation>
+    </message>
+    <message>
         <source>outOfPlatformIslandsGoOn</source>
         <translation>These models lie beyond the printing range; what lies outside will not be printed: %1
 %2 unsupported islands: print anyway?</translation>

@@ -20,6 +20,16 @@
 仍然继续吗？</translation>
     </message>
     <message>
+        <source>trappedResinCavity</source>
+        <translation>%1：一个 %2 mm³ 的空腔</translation>
+    </message>
+    <message>
+        <source>trappedResinGoOn</source>
+        <translation>以下抽壳模型会困住树脂：其空腔没有排液孔，液态树脂会留在内部并在每次剥离时产生吸力：
+%1
+仍然导出吗？</translation>
+    </message>
+    <message>
         <source>outOfPlatformIslandsGoOn</source>
         <translation>以下模型超出打印范围，超出部分将不会被打印：%1
 %2 处悬空区域没有支撑：仍然打印吗？</translation>
