@@ -5,6 +5,7 @@
 #include "app/ModelPlacementCommand.h"
 #include "app/ScaleModelCommand.h"
 #include "geometry/Model.h"
+#include "geometry/ModelTransforms.h"
 
 #include <cmath>
 
@@ -84,25 +85,12 @@ bool DSharedApp::scaleModel(const std::shared_ptr<Model> &model, float fx, float
     auto valid = [](float f) { return std::isfinite(f) && f > 0.0f; };
     if (!model || !valid(fx) || !valid(fy) || !valid(fz))
         return false;
-    // The centroid of the vertices as they are now, without replacing the stored one.
-    const Point3f stored = model->centroid();
-    model->computeCentroid();
-    const Point3f c{model->centroid().x, model->centroid().y, 0.0f};
-    model->setCentroid(stored);
-    const Matrix4f matrix =
-        multiply(translationMatrix(c.x, c.y, c.z),
-                 multiply(scaleMatrix(fx, fy, fz), translationMatrix(-c.x, -c.y, -c.z)));
+    const Matrix4f matrix = scaleAboutBase(*model, fx, fy, fz);
     auto command = std::make_shared<ScaleModelCommand>(commandTarget(), model, matrix,
                                                        model->isLayoutRotated() ? 1 : 0);
-    model->setLayoutRotated(false);
     // Supports made for the old size no longer fit: points, supports and base go, and the
     // record says so (undo brings them back).
-    m_scene.dropSupports(model);
-    model->transform(matrix);
-    model->recomputeBounds();
-    const float minZ = model->boundingBox().min.z;
-    if (minZ != 0.0f)
-        model->transform(translationMatrix(0.0f, 0.0f, -minZ));
+    applyScale(m_scene, model, matrix);
     command->finish();
     // Joined only while the step is still the last one to undo and nothing waits to be redone.
     const auto open = std::dynamic_pointer_cast<ScaleModelCommand>(m_openScale.lock());
