@@ -21,13 +21,13 @@ QString CrashHandler::messageText(const QString &code, const QString &address)
                .arg(code, address);
 }
 
-int CrashHandler::runReport(int argc, char **argv)
+int CrashHandler::runReport(int argc, char **argv, const QString &rawCode,
+                            const QString &rawAddress)
 {
     QApplication app(argc, argv);
-    const QStringList args = QCoreApplication::arguments();
     // The arguments land in rich text: escape whatever the command line holds.
-    const QString code = args.value(2).toHtmlEscaped();
-    const QString address = args.value(3).toHtmlEscaped();
+    const QString code = rawCode.toHtmlEscaped();
+    const QString address = rawAddress.toHtmlEscaped();
     QMessageBox box(QMessageBox::Critical, messageTitle(), messageText(code, address),
                     QMessageBox::Ok);
     box.setTextFormat(Qt::RichText);
