@@ -7,6 +7,9 @@
 
 #include <functional>
 
+class IPrinterNetwork;
+class QObject;
+
 // The GL services of the libraries above the core (snapshots and work-package previews). A verb
 // whose service is missing says so instead of pretending to work.
 struct RenderServices {
@@ -21,11 +24,14 @@ struct RenderServices {
         renderPreviews;
 };
 
-// What the program's main builds once and hands to the command line: the services of the
-// libraries the command line does not link, and the crash report of the window shell.
+// What the program's main builds once and hands to the command line and the window: the
+// services of the libraries the lower ones do not link.
 struct AppServices {
     RenderServices render;
     // Shows the crash report of a run that ended by a fault: the exception code and the
     // address, as the crash handler passes them. Returns the exit status.
     std::function<int(const QString &code, const QString &address)> showCrashReport;
+    // Makes the printer network of the window's application object, a child of `parent`. Without
+    // it the window shows no printers.
+    std::function<IPrinterNetwork *(QObject *parent)> createPrinterNetwork;
 };

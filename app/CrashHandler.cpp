@@ -1,7 +1,6 @@
 #include "app/CrashHandler.h"
 
-#include <QApplication>
-#include <QMessageBox>
+#include <QString>
 
 QString CrashHandler::dumpFileName(const QDateTime &start)
 {
@@ -19,18 +18,4 @@ QString CrashHandler::messageText(const QString &code, const QString &address)
     return QString::fromUtf8("<FONT size=4><div><b>对于发生的错误，致歉</b><br/></div>") +
            QString::fromUtf8("<div>错误代码:%1</div><div>错误地址:%2</div></FONT>")
                .arg(code, address);
-}
-
-int CrashHandler::runReport(int argc, char **argv, const QString &rawCode,
-                            const QString &rawAddress)
-{
-    QApplication app(argc, argv);
-    // The arguments land in rich text: escape whatever the command line holds.
-    const QString code = rawCode.toHtmlEscaped();
-    const QString address = rawAddress.toHtmlEscaped();
-    QMessageBox box(QMessageBox::Critical, messageTitle(), messageText(code, address),
-                    QMessageBox::Ok);
-    box.setTextFormat(Qt::RichText);
-    box.exec();
-    return 0;
 }

@@ -89,12 +89,16 @@ bool isIpv4(const QString &text)
 class PrinterRun
 {
   public:
-    PrinterRun(QTextStream &out, QTextStream &err) : m_out(out), m_err(err) {}
+    PrinterRun(const QString &discoveryTarget, QTextStream &out, QTextStream &err)
+        : m_discoveryTarget(discoveryTarget), m_out(out), m_err(err)
+    {
+    }
 
     // A manager for talking to known addresses (no discovery question is sent).
     void createNetwork()
     {
-        m_net = std::make_unique<NetworkApp>(nullptr, NetworkOptions::fromEnvironment());
+        m_net = std::make_unique<NetworkApp>(nullptr,
+                                             NetworkOptions::fromEnvironment(m_discoveryTarget));
         QObject::connect(
             m_net.get(), &NetworkApp::sLinkFailed, m_net.get(),
             [this](const QString &ip, const QString &reason) { m_linkErrors.insert(ip, reason); });
@@ -162,6 +166,7 @@ class PrinterRun
 
     static QString ip(NetClientCmd *c) { return c->get(QStringLiteral("IP")); }
 
+    QString m_discoveryTarget;
     std::unique_ptr<NetworkApp> m_net;
     QMap<QString, QString> m_linkErrors;
     QMap<QString, QString> m_lostErrors;
@@ -176,12 +181,12 @@ int runPrinters(const CliRequest &cli, QTextStream &out, QTextStream &err)
         err << "Resinor: --printers takes no file (" << cli.files.first() << ")\n";
         return kCliUsage;
     }
-    const DiscoveryTarget target = resolveDiscoveryTarget();
+    const DiscoveryTarget target = resolveDiscoveryTarget(cli.discoveryTarget);
     if (!target.isValid()) {
         err << "Resinor: " << target.error << '\n';
         return kCliUsage;
     }
-    PrinterRun run(out, err);
+    PrinterRun run(cli.discoveryTarget, out, err);
     run.createNetwork();
     if (run.m_net->scanner()->state() != QAbstractSocket::BoundState) {
         err << "Resinor: cannot listen for printer answers on UDP port "
@@ -291,7 +296,7 @@ int runSend(CliContext &context, const CliRequest &cli, QTextStream &out, QTextS
     }
     const qint64 size = QFileInfo(package).size();
 
-    PrinterRun run(out, err);
+    PrinterRun run(cli.discoveryTarget, out, err);
     run.createNetwork();
     QList<NetClientCmd *> targets;
     QMap<NetClientCmd *, QString> failures;
@@ -411,7 +416,7 @@ int runControl(const CliRequest &cli, QTextStream &out, QTextStream &err)
     }
     const QString ip = cli.files[0];
     const QString action = cli.files[1];
-    PrinterRun run(out, err);
+    PrinterRun run(cli.discoveryTarget, out, err);
     run.createNetwork();
     NetClientCmd *c = run.connectPrinter(ip);
     if (!c)
@@ -470,7 +475,7 @@ int runBoardFirmware(const CliRequest &cli, QTextStream &out, QTextStream &err)
         err << "Resinor: cannot read " << file << ": no such file\n";
         return kCliFailed;
     }
-    PrinterRun run(out, err);
+    PrinterRun run(cli.discoveryTarget, out, err);
     run.createNetwork();
     NetClientCmd *c = run.connectPrinter(ip);
     if (!c)
@@ -522,13 +527,11 @@ int runBoardFirmware(const CliRequest &cli, QTextStream &out, QTextStream &err)
     return kCliDone;
 }
 
-// Runs a printer verb: JSON lines in UTF-8, and the discovery target of the run.
+// Runs a printer verb: its JSON lines are UTF-8.
 template <typename Run> std::function<int(CliContext &, const CliRequest &)> printerHandler(Run run)
 {
     return [run](CliContext &context, const CliRequest &request) {
         context.out().setCodec("UTF-8");
-        if (!request.discoveryTarget.isEmpty())
-            setDiscoveryTargetOption(request.discoveryTarget);
         return run(context, request);
     };
 }
