@@ -377,9 +377,8 @@ void DlpOrvaneApp::onTransforScence()
     onProcessPrintWithThread(true);
 }
 
-void DlpOrvaneApp::onExportPrintData(bool ask)
+void DlpOrvaneApp::onExportPrintData()
 {
-    Q_UNUSED(ask)
     exportVxprInteractive(nullptr);
 }
 

@@ -120,7 +120,7 @@ class DlpOrvaneApp : public DSharedApp
     void onCancelProcess();
     void onProcessPrintWithThread(bool send);
     void onTransforScence();
-    void onExportPrintData(bool ask);
+    void onExportPrintData();
     // Writes all scene meshes as one binary STL file. False when it could not be written; then
     // *error is "<file name>: <reason>" (in the user's language) and a file that was there
     // before is kept.

@@ -112,15 +112,22 @@ bool startUpdater(const QString &name, const QString &version, const QString &la
     return true;
 }
 
-void scheduleAutomaticCheck(QObject *owner, const QString &name, const QString &version,
-                            const QString &language)
+QTimer *scheduleAutomaticCheck(QObject *owner, const QString &name, const QString &version,
+                               const QString &language)
 {
     qDebug("the automatic update check starts the updater in 3 s");
-    QTimer::singleShot(3000, Qt::CoarseTimer, owner, [name, version, language] {
+    auto *timer = new QTimer(owner);
+    timer->setSingleShot(true);
+    timer->setTimerType(Qt::CoarseTimer);
+    timer->setInterval(3000);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, name, version, language] {
+        timer->deleteLater();
         QString error;
         if (!startUpdater(name, version, language, true, &error))
             qDebug().noquote() << "the automatic update check did not start the updater:" << error;
     });
+    timer->start();
+    return timer;
 }
 
 } // namespace UpdateService

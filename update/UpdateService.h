@@ -14,6 +14,8 @@ class QObject;
 // "<base>/changelog?name=<program>". The base comes from the command line (--update-url), else
 // the environment variable RESINOR_UPDATE_URL, else the setting "update/serviceUrl"; there is
 // no built-in default, so an unconfigured program contacts nothing.
+class QTimer;
+
 namespace UpdateService
 {
 
@@ -40,10 +42,11 @@ void setStarter(Starter starter);
 bool startUpdater(const QString &name, const QString &version, const QString &language,
                   bool commandMode, QString *error);
 
-// The automatic check of a program start: 3000 ms from now (a coarse timer owned by `owner`,
-// the central application object) the updater is started once in "cmd" mode. Call it only when
-// "enableCheckNewVersion" is on.
-void scheduleAutomaticCheck(QObject *owner, const QString &name, const QString &version,
-                            const QString &language);
+// The automatic check of a program start: 3000 ms from now (a coarse single-shot timer owned by
+// `owner`, the central application object) the updater is started once in "cmd" mode. Call it
+// only when "enableCheckNewVersion" is on. Returns the timer, so that a caller (or a test) can see
+// when it fires without waiting for it.
+QTimer *scheduleAutomaticCheck(QObject *owner, const QString &name, const QString &version,
+                               const QString &language);
 
 } // namespace UpdateService

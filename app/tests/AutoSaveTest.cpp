@@ -14,7 +14,6 @@
 #include <QSettings>
 #include <QSysInfo>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -41,10 +40,18 @@ class AutoSaveTest : public ::testing::Test
 
     // A copy as a session that was killed leaves it: the project, and a lock naming a process
     // that no longer runs.
-    QString leaveCopy(const QString &name)
+    // A copy left by an ended session, written `secondsAgo` before now.
+    QString leaveCopy(const QString &name, int secondsAgo = 0)
     {
         const QString copy = QDir(m_folder).filePath(name);
         Vxpj::saveProject(copy, {box()});
+        if (secondsAgo > 0) {
+            QFile file(copy);
+            if (!file.open(QIODevice::ReadWrite) ||
+                !file.setFileTime(QDateTime::currentDateTime().addSecs(-secondsAgo),
+                                  QFileDevice::FileModificationTime))
+                ADD_FAILURE() << "cannot date " << qPrintable(copy);
+        }
         testsupport::writeFile(
             copy + QStringLiteral(".lock"),
             QStringLiteral("2147483646\nResinor\n%1\n").arg(QSysInfo::machineHostName()).toUtf8());
@@ -102,8 +109,7 @@ TEST_F(AutoSaveTest, IntervalZeroKeepsNoCopies)
 TEST_F(AutoSaveTest, CopiesOfEndedSessionsAreOfferedNewestFirstAndSetAside)
 {
     ASSERT_TRUE(QDir().mkpath(m_folder));
-    const QString older = leaveCopy(QStringLiteral("autosave-1-a.vxpj"));
-    QThread::msleep(20);
+    const QString older = leaveCopy(QStringLiteral("autosave-1-a.vxpj"), 60);
     const QString newer = leaveCopy(QStringLiteral("autosave-2-b.vxpj"));
     AutoSave running(*m_app, m_folder);
     ASSERT_TRUE(running.start(3600));

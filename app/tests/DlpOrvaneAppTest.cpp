@@ -151,7 +151,7 @@ TEST_F(AppTest, PrintAndExportAreRefusedWithTheirMessages)
 {
     auto app = makeApp();
     app->onProcessPrintWithThread(true);
-    app->onExportPrintData(true);
+    app->onExportPrintData();
     EXPECT_EQ(warnings, (QStringList{"Tip/NoModel", "Tip/noModelInScene!"}));
 
     app->addModelsToScene({cube(0, 0, 0, 5)});

@@ -50,7 +50,7 @@ class IslandsCommandLine : public ::testing::Test
     void SetUp() override
     {
         if (program().isEmpty())
-            GTEST_SKIP() << "Resinor is not built beside the tests";
+            FAIL() << "Resinor is not built beside the tests";
         ASSERT_TRUE(m_dir.isValid());
         m_env = QProcessEnvironment::systemEnvironment();
         m_env.insert("HOME", path("home"));

@@ -376,7 +376,7 @@ QString programPath()
 TEST_F(PrintDataTest, ApplicationAndCommandLineWriteTheSameBytes)
 {
     if (programPath().isEmpty())
-        GTEST_SKIP() << "the Resinor program is not built beside the tests";
+        FAIL() << "the Resinor program is not built beside the tests";
     const QString a = path("a.stl");
     const QString b = path("b.stl");
     testsupport::writeFile(a,

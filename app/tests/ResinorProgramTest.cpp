@@ -77,7 +77,7 @@ bool startUntilLogged(const QProcessEnvironment &env, const QString &logFile, co
 TEST(ResinorProgram, HelpRunsWithoutAWindow)
 {
     if (programPath().isEmpty())
-        GTEST_SKIP() << "Resinor not built";
+        FAIL() << "Resinor not built";
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("DISPLAY")); // a GUI object would fail without a display
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("none"));
@@ -93,7 +93,7 @@ TEST(ResinorProgram, HelpRunsWithoutAWindow)
 TEST(ResinorProgram, FirstStartLogsAndRemembersTheLanguage)
 {
     if (programPath().isEmpty())
-        GTEST_SKIP() << "Resinor not built";
+        FAIL() << "Resinor not built";
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString config = home.filePath(QStringLiteral("config"));

@@ -177,7 +177,7 @@ class PrinterVerb : public ::testing::TestWithParam<VerbCase>
 
 #define REQUIRE_PROGRAMS()                                                                         \
     if (!canRun())                                                                                 \
-    GTEST_SKIP() << "Resinor or resinor-printer-sim was not built beside the tests"
+    FAIL() << "Resinor or resinor-printer-sim was not built beside the tests"
 
 } // namespace
 

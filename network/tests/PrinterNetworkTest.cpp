@@ -65,7 +65,7 @@ QByteArray randomBytes(int size)
 
 #define REQUIRE_SIM()                                                                              \
     if (simProgram().isEmpty())                                                                    \
-    GTEST_SKIP() << "resinor-printer-sim was not built beside the tests"
+    FAIL() << "resinor-printer-sim was not built beside the tests"
 
 } // namespace
 

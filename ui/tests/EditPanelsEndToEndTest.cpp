@@ -876,18 +876,24 @@ TEST_F(EditPanels, screenshotOfEveryPanel)
                                std::pair{DlpModelOperateWidget::Rorate, "panel_rotate"},
                                std::pair{DlpModelOperateWidget::Layout, "panel_layout"}}) {
         pressToolButton(*window, which);
-        QTest::qWait(100);
-        EXPECT_TRUE(window->grab().save(screenshotPath(QLatin1String(name))));
+        uitest::settle();
+        EXPECT_EQ(uitest::savePicture(window.get(), screenshotPath(QLatin1String(name))),
+                  QString());
     }
     window->dlpMenuBar()->action(QStringLiteral("model_infos"))->trigger();
-    QTest::qWait(100);
-    EXPECT_TRUE(window->grab().save(screenshotPath(QStringLiteral("panel_model_list"))));
+    uitest::settle();
+    EXPECT_EQ(uitest::savePicture(window.get(), screenshotPath(QStringLiteral("panel_model_list"))),
+              QString());
     BasicModelCreateWidget basic(window->app());
     basic.show();
-    EXPECT_TRUE(basic.grab().save(screenshotPath(QStringLiteral("dialog_basic_model"))));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&basic));
+    EXPECT_EQ(uitest::savePicture(&basic, screenshotPath(QStringLiteral("dialog_basic_model"))),
+              QString());
     LanguageChooser chooser(QStringLiteral("en"));
     chooser.show();
-    EXPECT_TRUE(chooser.grab().save(screenshotPath(QStringLiteral("dialog_language"))));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&chooser));
+    EXPECT_EQ(uitest::savePicture(&chooser, screenshotPath(QStringLiteral("dialog_language"))),
+              QString());
     closeWindow(window);
 }
 

@@ -927,7 +927,7 @@ TEST_P(Screenshot, ofTheWindowWithAModel)
     window->mainWindow()->addScaleWidget();
     ASSERT_TRUE(waitForFrame(*window));
     const QString path = QStringLiteral("%1/mainwindow_%2.png").arg(folder, lang);
-    EXPECT_TRUE(window->grab().save(path)) << qPrintable(path);
+    EXPECT_EQ(uitest::savePicture(window.get(), path), QString());
     ASSERT_TRUE(uitest::useLanguage(QStringLiteral("en")));
 }
 

@@ -346,11 +346,13 @@ TEST_F(ManualSupport, rodsFromThePlatformToTheModelArePrintedSavedAndUndone)
         uitest::settle();
     }
     window->glBox()->update();
-    QTest::qWait(150);
+    uitest::settle();
     const QString folder = QDir(QCoreApplication::applicationDirPath())
                                .absoluteFilePath(QStringLiteral("screenshots"));
     ASSERT_TRUE(QDir().mkpath(folder));
-    EXPECT_TRUE(window->grab().save(folder + QStringLiteral("/manual_support_editor.png")));
+    EXPECT_EQ(
+        uitest::savePicture(window.get(), folder + QStringLiteral("/manual_support_editor.png")),
+        QString());
 
     // Delete goes to the selected rod, not to the model being edited.
     QTest::keyClick(window->glBox(), Qt::Key_Delete);

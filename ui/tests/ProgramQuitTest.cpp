@@ -51,7 +51,7 @@ class ProgramQuit : public ::testing::Test
     void SetUp() override
     {
         if (testsupport::builtProgram(QStringLiteral("Resinor")).isEmpty())
-            GTEST_SKIP() << "Resinor not built";
+            FAIL() << "Resinor not built";
         if (!m_x.isOpen())
             GTEST_SKIP() << "no X display";
         ASSERT_TRUE(m_home.isValid());
@@ -258,7 +258,6 @@ TEST_F(ProgramQuit, answeringYesSavesTheProjectAndEnds)
     // The save dialog opens in the remembered export folder with the name field focused.
     const XWindowDriver::Window save = dialog();
     ASSERT_NE(save.id, 0u) << "no save dialog was shown";
-    QThread::msleep(300);
     ASSERT_TRUE(m_x.typeText(save.id, QStringLiteral("saved")));
     ASSERT_TRUE(m_x.sendKey(save.id, XK_Return));
     ASSERT_TRUE(waitForDialogGone(save.id));
@@ -297,8 +296,7 @@ TEST_P(ProgramRecovery, theSceneOfAKilledSessionIsOfferedAtTheNextStart)
     ASSERT_TRUE(
         waitFor([&] { return !filesNamed(QStringLiteral("autosave-*.vxpj")).isEmpty(); }, 15000))
         << "no copy of the scene was kept";
-    // Give the pool thread time to finish writing: a copy is only ever replaced whole.
-    QThread::msleep(500);
+    // A copy is written under another name and renamed when whole, so the one found is whole.
     m_process.kill();
     ASSERT_TRUE(m_process.waitForFinished(5000));
 

@@ -264,7 +264,9 @@ TEST_F(SupportEditing, pointsAreAddedAndRemovedInTheViewAndTheSessionIsOneUndoSt
                                .absoluteFilePath(QStringLiteral("screenshots"));
     ASSERT_TRUE(QDir().mkpath(folder));
     m_window->glBox()->grabFramebuffer();
-    EXPECT_TRUE(m_window->grab().save(folder + QStringLiteral("/support_editing_en.png")));
+    EXPECT_EQ(
+        uitest::savePicture(m_window.get(), folder + QStringLiteral("/support_editing_en.png")),
+        QString());
 
     clickButton(m_panel->editButton());
     EXPECT_FALSE(support().isEditing());
@@ -455,8 +457,8 @@ TEST_F(SupportEditing, supportedModelWithThePanelOpenIsPhotographed)
     const QString folder = QDir(QCoreApplication::applicationDirPath())
                                .absoluteFilePath(QStringLiteral("screenshots"));
     ASSERT_TRUE(QDir().mkpath(folder));
-    const QImage shot = m_window->grab().toImage();
-    EXPECT_TRUE(shot.save(folder + QStringLiteral("/support_model_en.png")));
+    EXPECT_EQ(uitest::savePicture(m_window.get(), folder + QStringLiteral("/support_model_en.png")),
+              QString());
     EXPECT_TRUE(m_panel->isVisible());
 }
 

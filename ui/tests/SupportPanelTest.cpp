@@ -536,12 +536,13 @@ TEST_F(SupportWindow, generateFromThePanelThenUndoFromTheEditMenu)
     EXPECT_EQ(panel->generateButton()->text(), QStringLiteral("Remove supports"));
     EXPECT_TRUE(main->toolStrip()->isEnabled());
     EXPECT_TRUE(main->dlpMenuBar()->isEnabled());
-    QTest::qWait(200);
+    uitest::settle();
 
     const QString folder = QDir(QCoreApplication::applicationDirPath())
                                .absoluteFilePath(QStringLiteral("screenshots"));
     ASSERT_TRUE(QDir().mkpath(folder));
-    EXPECT_TRUE(window->grab().save(folder + QStringLiteral("/support_panel_en.png")));
+    EXPECT_EQ(uitest::savePicture(window.get(), folder + QStringLiteral("/support_panel_en.png")),
+              QString());
 
     QAction *undo = main->dlpMenuBar()->action(QStringLiteral("undo"));
     ASSERT_TRUE(undo);

@@ -6,9 +6,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
+#include <QImage>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStyle>
@@ -17,6 +21,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
+#include <QWidget>
 
 namespace uitest
 {
@@ -60,6 +65,32 @@ void settle()
 
 namespace uitest
 {
+
+QString savePicture(QWidget *widget, const QString &path)
+{
+    if (!widget || !widget->isVisible())
+        return QStringLiteral("the widget is not shown");
+    const QPixmap grabbed = widget->grab();
+    const QImage picture = grabbed.toImage();
+    if (picture.isNull())
+        return QStringLiteral("nothing was grabbed");
+    const QSize expected = widget->size() * grabbed.devicePixelRatio();
+    if (picture.size() != expected)
+        return QStringLiteral("the picture is %1x%2, the widget %3x%4")
+            .arg(picture.width())
+            .arg(picture.height())
+            .arg(expected.width())
+            .arg(expected.height());
+    QSet<QRgb> colours;
+    for (int y = 0; y < picture.height() && colours.size() < 16; y += 2)
+        for (int x = 0; x < picture.width() && colours.size() < 16; x += 2)
+            colours.insert(picture.pixel(x, y));
+    if (colours.size() < 16)
+        return QStringLiteral("the picture holds only %1 colours").arg(colours.size());
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !picture.save(path))
+        return QStringLiteral("cannot save ") + path;
+    return QString();
+}
 
 QString isolatedUserFolder()
 {

@@ -5,6 +5,7 @@
 
 class QAbstractButton;
 class QTimer;
+class QWidget;
 
 namespace uitest
 {
@@ -19,6 +20,11 @@ void settle();
 // Clicks a check box or radio button on its indicator, where it answers whatever the font: the
 // middle of the widget may lie past the end of a short label.
 void clickIndicator(QAbstractButton *button);
+
+// Grabs `widget` as it shows on screen and saves the picture at `path` for a reviewer. Returns an
+// empty text when the picture holds what a shown widget holds (its full size, and more than a
+// few colours: not a blank or single-colour area), otherwise what is wrong with it.
+QString savePicture(QWidget *widget, const QString &path);
 
 // Points the default QSettings at an INI file in a temporary folder for the whole test program
 // and returns that folder; per-user files of the application go below it too.

@@ -167,7 +167,10 @@ TEST_P(UpgradeSoftware, asksTheSaveQuestionBeforeTheInstallerStarts)
             << info.toStdString();
         EXPECT_TRUE(window->isVisible());
         EXPECT_FALSE(window->app()->scene().models().empty());
-        QTest::qWait(300);
+        // An installer is made executable right before it is started; this one was not.
+        const QString installer = downloads.filePath(QStringLiteral("setup.sh"));
+        ASSERT_TRUE(QFile::exists(installer));
+        EXPECT_FALSE(QFile::permissions(installer) & QFileDevice::ExeOwner);
         EXPECT_FALSE(QFile::exists(marker));
     } else {
         EXPECT_FALSE(window->isVisible());

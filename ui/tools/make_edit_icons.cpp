@@ -1,7 +1,7 @@
 // Draws the scale and rotate panels' small images (lock, unlock, refresh) into ui/resources.
-// Not part of the build; run it again after changing a drawing:
-//   g++ -std=c++17 -fPIC ui/tools/make_edit_icons.cpp $(pkg-config --cflags --libs Qt5Gui) \
-//     -o /tmp/make_edit_icons && QT_QPA_PLATFORM=offscreen /tmp/make_edit_icons ui/resources
+// Built with the tests (resinor_make_edit_icons); run it again after changing a drawing:
+//   QT_QPA_PLATFORM=offscreen build/test/ui/resinor_make_edit_icons ui/resources
+#include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -55,7 +55,7 @@ int main(int argc, char **argv)
         return 2;
     }
     const QString dir = QString::fromLocal8Bit(argv[1]) + "/Image/";
-    bool ok = true;
+    bool ok = QDir().mkpath(dir);
     for (int i = 0; i < 3; ++i) {
         QImage img = canvas();
         QPainter p(&img);

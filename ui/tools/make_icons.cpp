@@ -1,7 +1,6 @@
 // Draws the tool-strip and title-bar images of the main window into ui/resources.
-// Not part of the build; run it again after changing a drawing:
-//   g++ -std=c++17 -fPIC ui/tools/make_icons.cpp $(pkg-config --cflags --libs Qt5Gui) -o
-//   /tmp/make_icons QT_QPA_PLATFORM=offscreen /tmp/make_icons ui/resources
+// Built with the tests (resinor_make_icons); run it again after changing a drawing:
+//   QT_QPA_PLATFORM=offscreen build/test/ui/resinor_make_icons ui/resources
 #include <QColor>
 #include <QDir>
 #include <QGuiApplication>

@@ -60,7 +60,7 @@ class CheckUpdateCommand : public ::testing::Test
     void SetUp() override
     {
         if (testsupport::builtProgram(QStringLiteral("Resinor")).isEmpty())
-            GTEST_SKIP() << "Resinor not built";
+            FAIL() << "Resinor not built";
         ASSERT_TRUE(m_root.isValid());
         ASSERT_TRUE(m_home.isValid());
         m_service = std::make_unique<UpdateServiceStandIn>(m_root.path());

@@ -18,7 +18,7 @@ TEST(UpdateServerProgram, servesTheFolderOnLoopback)
 {
     const QString program = testsupport::builtProgram(QStringLiteral("resinor-update-server"));
     if (program.isEmpty())
-        GTEST_SKIP() << "resinor-update-server not built";
+        FAIL() << "resinor-update-server not built";
     updatetest::isolatedSettings();
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
@@ -46,7 +46,7 @@ TEST(UpdateServerProgram, refusesAMissingFolder)
 {
     const QString program = testsupport::builtProgram(QStringLiteral("resinor-update-server"));
     if (program.isEmpty())
-        GTEST_SKIP() << "resinor-update-server not built";
+        FAIL() << "resinor-update-server not built";
     QProcess server;
     server.start(program, {"--root", "/nonexistent/resinor-update-root", "--port", "0"});
     ASSERT_TRUE(server.waitForFinished(5000));

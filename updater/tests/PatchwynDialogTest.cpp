@@ -336,7 +336,10 @@ TEST_F(PatchwynDialog, installWithCancelInTheRunningQuestionKillsNothing)
     EXPECT_EQ(d->state(), 3);
     EXPECT_TRUE(d->isVisible());
     EXPECT_EQ(m_dummy->state(), QProcess::Running);
-    QTest::qWait(300);
+    // The installer is made executable right before it is started; it was left as downloaded.
+    const QString installer = m_temp.filePath(QStringLiteral("install.sh"));
+    ASSERT_TRUE(QFile::exists(installer));
+    EXPECT_FALSE(QFile::permissions(installer) & QFileDevice::ExeOwner);
     EXPECT_FALSE(QFile::exists(m_marker));
 }
 

@@ -47,7 +47,7 @@ class PatchwynEndToEnd : public ::testing::Test
     {
         const QString built = testsupport::builtProgram(QStringLiteral("Patchwyn"));
         if (built.isEmpty())
-            GTEST_SKIP() << "Patchwyn not built";
+            FAIL() << "Patchwyn not built";
         if (!m_x.isOpen())
             GTEST_SKIP() << "no X display";
         ASSERT_TRUE(m_bin.isValid() && m_root.isValid() && m_temp.isValid());

@@ -38,7 +38,7 @@ class PatchwynProgram : public ::testing::Test
     {
         const QString built = testsupport::builtProgram(QStringLiteral("Patchwyn"));
         if (built.isEmpty())
-            GTEST_SKIP() << "Patchwyn not built";
+            FAIL() << "Patchwyn not built";
         ASSERT_TRUE(m_bin.isValid() && m_root.isValid() && m_home.isValid());
         m_key = QStringLiteral("Patchwyn-%1").arg(QUuid::createUuid().toString(QUuid::Id128));
         m_program = m_bin.filePath(m_key);

@@ -14,6 +14,7 @@
 #include "network/ui/DlpDeviceManager.h"
 #include "testsupport/TestFiles.h"
 #include "testsupport/sshserver/SshTestServer.h"
+#include "ui/tests/UiTestSupport.h"
 #include "update/ui/DlpUpgradeW.h"
 
 #include <QAbstractButton>
@@ -293,10 +294,9 @@ TEST_F(MaintenanceDialogTest, DetailsTabShowsTheBoardsAndAScreenshotIsWritten)
         shot.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&shot));
         ASSERT_TRUE(waitUntil([&] { return !shot.detailsText().isEmpty(); }, 20000));
-        QTest::qWait(100);
         const QString path =
             QStringLiteral("%1/maintenance_details_%2.png").arg(folder, QLatin1String(lang));
-        EXPECT_TRUE(shot.grab().save(path)) << path.toStdString();
+        EXPECT_EQ(uitest::savePicture(&shot, path), QString());
     }
     ASSERT_TRUE(useLanguage(QStringLiteral("en")));
 }
@@ -416,9 +416,11 @@ TEST_F(MaintenanceDialogTest, ChangedHostKeyIsShownAndAcceptedOnlyWhenTheUserSay
         .store(QStringLiteral("[%1]:%2").arg(s_address).arg(s_server->port()),
                QStringLiteral("SHA256:not-the-printers-key"));
     // A connection made by an earlier test would be reused without any key check.
-    if (QSsh::SshConnection *old = dsshsession::instance()->lastConnection())
+    if (QSsh::SshConnection *old = dsshsession::instance()->lastConnection()) {
         old->disconnectFromHost();
-    QTest::qWait(200);
+        ASSERT_TRUE(
+            waitUntil([&] { return old->state() == QSsh::SshConnection::Unconnected; }, 5000));
+    }
     {
         ModalAnswer<QMessageBox> refuse(
             [](QMessageBox *b) {

@@ -55,7 +55,7 @@ class PrinterViews : public ::testing::Test
     void SetUp() override
     {
         if (simProgram().isEmpty())
-            GTEST_SKIP() << "resinor-printer-sim was not built beside the tests";
+            FAIL() << "resinor-printer-sim was not built beside the tests";
         m_userFolder = uitest::isolatedUserFolder();
         ASSERT_TRUE(uitest::useLanguage(QStringLiteral("en")));
     }
@@ -220,11 +220,13 @@ TEST_F(PrinterViews, PauseShowsContinueAndBackAndStopAsks)
         EXPECT_TRUE(
             answer.texts().value(0).contains("Confirm to stop printing Name:" + s.serial()));
     }
-    QTest::qWait(200);
-    EXPECT_EQ(s.count("^print stopped$"), 0);
     uitest::MessageBoxAnswerer answer(QStringLiteral("Ok"));
     card->stopButton()->click();
     EXPECT_FALSE(s.waitForLine("^print stopped$").isEmpty());
+    // One more round trip after both clicks: whatever the cancelled one sent has arrived by now.
+    card->querySelection();
+    EXPECT_TRUE(waitUntil([&] { return !card->isWaiting(); }));
+    EXPECT_EQ(s.count("^command operation quit$"), 1) << "the cancelled stop sent nothing";
     EXPECT_TRUE(waitUntil([&] { return card->labelText("filename") == "File name: "; }));
 }
 
@@ -502,12 +504,14 @@ TEST_P(PrinterTabScreenshot, ofThreePrintersOnePrinting)
     ASSERT_TRUE(held);
     EXPECT_FALSE(held->text().isEmpty());
     EXPECT_LE(held->heightForWidth(held->width()), held->height()) << qPrintable(held->text());
-    scene()->item("LAB-2")->zoomIn();
-    QTest::qWait(300);
+    GraphicsItem *zoomed = scene()->item("LAB-2");
+    zoomed->zoomIn();
+    EXPECT_TRUE(waitUntil([&] { return qFuzzyCompare(zoomed->transform().m11(), 1.2); }))
+        << "the card did not grow to its zoomed size";
     const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath("screenshots");
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString path = QStringLiteral("%1/printers_%2.png").arg(folder, lang);
-    EXPECT_TRUE(m_window->grab().save(path)) << qPrintable(path);
+    EXPECT_EQ(uitest::savePicture(m_window.get(), path), QString());
     ASSERT_TRUE(uitest::useLanguage(QStringLiteral("en")));
 }
 

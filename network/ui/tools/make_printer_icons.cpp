@@ -1,8 +1,7 @@
 // Draws the printer-card button images (pause, continue, stop) and the tree's update image into
-// ui/resources/Image. Not part of the build; run it again after changing a drawing:
-//   g++ -std=c++17 -fPIC network/ui/tools/make_printer_icons.cpp \
-//       $(pkg-config --cflags --libs Qt5Gui) -o /tmp/make_printer_icons
-//   QT_QPA_PLATFORM=offscreen /tmp/make_printer_icons ui/resources/Image
+// ui/resources/Image. Built with the tests (resinor_make_printer_icons); run it again after
+// changing a drawing:
+//   QT_QPA_PLATFORM=offscreen build/test/network/ui/resinor_make_printer_icons ui/resources/Image
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>

@@ -38,7 +38,7 @@ TEST(AutomaticCheck, switchedOffInTheAboutDialogStartsNothingAtTheNextStart)
 {
     const QString program = testsupport::builtProgram(QStringLiteral("Resinor"));
     if (program.isEmpty())
-        GTEST_SKIP() << "Resinor not built";
+        FAIL() << "Resinor not built";
     QTemporaryDir home;
     QTemporaryDir root;
     ASSERT_TRUE(home.isValid() && root.isValid());

@@ -26,7 +26,7 @@ namespace
 TEST(ControllerUpdate, packageFromTheServiceReachesThePrinter)
 {
     if (simtest::simProgram().isEmpty())
-        GTEST_SKIP() << "resinor-printer-sim was not built beside the tests";
+        FAIL() << "resinor-printer-sim was not built beside the tests";
     QTemporaryDir root;
     QTemporaryDir work;
     ASSERT_TRUE(root.isValid() && work.isValid());

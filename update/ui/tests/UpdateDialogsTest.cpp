@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
@@ -162,13 +163,20 @@ TEST_F(UpdateDialogs, aboutViewHoldsTheTranslatedTexts)
 TEST_F(UpdateDialogs, automaticCheckStartsTheUpdaterOnceInCmdMode)
 {
     QObject owner;
-    UpdateService::scheduleAutomaticCheck(&owner, QStringLiteral("Resinor"),
-                                          QStringLiteral("1.0.0.1"), QStringLiteral("en"));
-    QTest::qWait(1000);
-    EXPECT_EQ(m_started.count, 0); // not before the 3 s
+    QPointer<QTimer> timer = UpdateService::scheduleAutomaticCheck(
+        &owner, QStringLiteral("Resinor"), QStringLiteral("1.0.0.1"), QStringLiteral("en"));
+    ASSERT_TRUE(timer);
+    EXPECT_EQ(timer->interval(), 3000);
+    EXPECT_TRUE(timer->isSingleShot());
+    EXPECT_TRUE(timer->isActive());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_started.count, 0) << "nothing starts before the timer fires";
+    // Fire it now rather than waiting the 3 s out.
+    timer->start(0);
     QTRY_COMPARE_WITH_TIMEOUT(m_started.count, 1, 5000);
     EXPECT_EQ(m_started.args.mid(8), QStringList({"--mode", "cmd"}));
-    QTest::qWait(3500);
+    // A one-shot timer that is gone cannot start the updater a second time.
+    QTRY_VERIFY_WITH_TIMEOUT(timer.isNull(), 5000);
     EXPECT_EQ(m_started.count, 1);
 }
 
