@@ -6,7 +6,8 @@
 
 #include <cstdio>
 
-TestEnvironment::TestEnvironment() : m_home(QDir::tempPath() + QStringLiteral("/resinor-test-XXXXXX"))
+TestEnvironment::TestEnvironment()
+    : m_home(QDir::tempPath() + QStringLiteral("/resinor-test-XXXXXX"))
 {
     if (qEnvironmentVariableIsEmpty("RESINOR_DISCOVERY_TARGET"))
         qputenv("RESINOR_DISCOVERY_TARGET", "127.255.255.255");
