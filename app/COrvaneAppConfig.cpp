@@ -1,5 +1,7 @@
 #include "app/COrvaneAppConfig.h"
 
+#include "app/ShippedDataDir.h"
+
 #include <QCoreApplication>
 #include <QDir>
 
@@ -8,8 +10,7 @@ namespace Orvane3Ds
 
 COrvaneAppConfig::COrvaneAppConfig() : m_startTime(QDateTime::currentDateTime())
 {
-    m_appDir =
-        QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+    m_appDir = shippedDataDir();
 }
 
 bool COrvaneAppConfig::setApplicationPath(const QString &appDataDir)

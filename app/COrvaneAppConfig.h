@@ -13,7 +13,8 @@ namespace Orvane3Ds
 //
 // Shipped files (platform models, sample projects, colour file, supplies documents, default
 // description file, shipped support profiles) hang off the application directory, the folder
-// of the executable. Per-user files live below the application-data folder:
+// of the shipped data (shippedDataDir(): beside the executable in the build tree, the
+// installation's data folder otherwise). Per-user files live below the application-data folder:
 //   <appData>/Orvane                 data directory
 //   <appData>/Orvane/Resinor         user directory (profiles "Orvane Cfgs", "Temp", "v0.dsc")
 //   <appData>/Mirrowen/control.db    control database
@@ -29,7 +30,7 @@ class COrvaneAppConfig
     // files.
     virtual bool setApplicationPath(const QString &appDataDir);
 
-    // The executable's folder unless set otherwise (tests, relocated installations).
+    // shippedDataDir() unless set otherwise (tests).
     void setApplicationDir(const QString &dir) { m_appDir = dir; }
     const QString &applicationDir() const { return m_appDir; }
 

@@ -223,6 +223,8 @@ void CSupportApp::startJob(bool regenerate)
         }
         result->ok = outcome.ok && !m_progress.isCancelled();
         result->error = m_progress.isCancelled() ? QStringLiteral("Canceled") : outcome.error;
+        if (m_jobComputed)
+            m_jobComputed();
         QMetaObject::invokeMethod(
             this, [this, result]() { finishJob(result); }, Qt::QueuedConnection);
     });

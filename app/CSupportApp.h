@@ -73,6 +73,9 @@ class CSupportApp : public QObject, public ISupportParameterSink
     void setEditorCallback(EditorCallback cb) { m_editor = std::move(cb); }
     // Called when a job has ended however it ended (closes the progress window).
     void setJobEndedCallback(Step step) { m_jobEnded = std::move(step); }
+    // Called on the job's own thread once the computation has ended, just before its result is
+    // handed to the interface thread (a seam for tests: a cancel pressed then still wins).
+    void setJobComputedCallback(Step step) { m_jobComputed = std::move(step); }
 
     // Starts the generate job for the scene's current model. False (nothing happens) while a
     // job runs or while editing. A current model that is not selected is only lifted.
@@ -135,7 +138,7 @@ class CSupportApp : public QObject, public ISupportParameterSink
     IProgressable m_progress;
     SupportParameters m_params;
 
-    Step m_lift, m_overhangsReady, m_supportsReady, m_lower, m_repaint, m_jobEnded;
+    Step m_lift, m_overhangsReady, m_supportsReady, m_lower, m_repaint, m_jobEnded, m_jobComputed;
     StateCallback m_state;
     DoneCallback m_done;
     RecordCallback m_record;

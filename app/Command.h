@@ -43,6 +43,9 @@ class Command
     virtual bool isApplicable() const;
     // Memory held for undo and redo, in bytes.
     virtual std::size_t bytes() const { return 0; }
+    // True when doing or taking back the command adds, removes, moves or resizes hand-placed
+    // supports.
+    virtual bool changesManualSupports() const { return false; }
 
     const char *name() const { return m_name; }
     Orvane3Ds::COrvaneFrame *owner() const { return m_owner ? m_owner->frame : nullptr; }

@@ -1,11 +1,21 @@
 #include "app/CrashHandler.h"
 
+#include <QDir>
 #include <QString>
 
 QString CrashHandler::dumpFileName(const QDateTime &start)
 {
     return start.toString(QStringLiteral("yyyy-MM-dd-hh-mm-ss-")) + QStringLiteral("dump") +
            QStringLiteral(".dmp");
+}
+
+QString CrashHandler::dumpPath(const QString &folder, const QDateTime &start)
+{
+    if (folder.isEmpty())
+        return dumpFileName(start);
+    // The handler cannot create it when the crash comes.
+    QDir().mkpath(folder);
+    return QDir(folder).filePath(dumpFileName(start));
 }
 
 QString CrashHandler::messageTitle()

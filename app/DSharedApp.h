@@ -80,7 +80,8 @@ class DSharedApp : public QObject,
     bool redoCommand();
     // Forgets every recorded change (done when a project's models arrive).
     void clearCommands();
-    // Scales `model` by (fx, fy, fz) about its centroid in x and y, rests it on the platform and
+    // Scales `model` by (fx, fy, fz) along its own axes (Model::ownRotation(): the axes it was
+    // imported in, turned with it) about its centroid in x and y, rests it on the platform and
     // records the change; generated supports, which would no longer fit, are discarded. Factors
     // that are not positive finite numbers are refused (false). With `continuing`, a scale of
     // the same model right after the last one recorded this way joins it: the digits of one

@@ -22,9 +22,12 @@ void DSharedApp::recordCommand(std::shared_ptr<Command> command)
 {
     if (!command)
         return;
+    const bool manual = command->changesManualSupports();
     m_commands.push(std::move(command));
     emitEvent(Orvane3Ds::CommandRecorded,
               QStringLiteral("Undo, ,") + QLatin1String(m_commands.lastName()));
+    if (manual)
+        emitEvent(Orvane3Ds::ManualSupportsChanged);
     emit commandsChanged();
 }
 
@@ -35,6 +38,9 @@ bool DSharedApp::undoCommand()
     const bool done = m_commands.undo();
     if (done)
         sceneChanged();
+    // The command just undone now heads the redo list.
+    if (done && m_commands.redoList().back()->changesManualSupports())
+        emitEvent(Orvane3Ds::ManualSupportsChanged);
     emit commandsChanged();
     if (done)
         emit historyStepped();
@@ -48,6 +54,9 @@ bool DSharedApp::redoCommand()
     const bool done = m_commands.redo();
     if (done)
         sceneChanged();
+    // The command just redone now heads the undo list.
+    if (done && m_commands.undoList().back()->changesManualSupports())
+        emitEvent(Orvane3Ds::ManualSupportsChanged);
     emit commandsChanged();
     if (done)
         emit historyStepped();

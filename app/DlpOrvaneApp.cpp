@@ -357,10 +357,12 @@ void DlpOrvaneApp::onProcessPrintWithThread(bool send)
 void DlpOrvaneApp::onProcessPrint()
 {
     const QString name = QSettings().value(QStringLiteral("slicer/vxprName")).toString();
-    QString path = QStringLiteral("%1/%2").arg(appDataDir(), name);
+    // Packages made to print are temporary: they live in the user's temporary folder.
+    QString path = QDir(tempDir()).filePath(name);
     if (m_printSend) {
-        // A package made only to be sent does not stay in the user's folder.
-        QTemporaryDir folder(QDir::temp().filePath(kSendFolderPrefix + QStringLiteral("XXXXXX")));
+        // A package made only to be sent has a folder of its own, removed after the transfers.
+        QTemporaryDir folder(
+            QDir(tempDir()).filePath(kSendFolderPrefix + QStringLiteral("XXXXXX")));
         folder.setAutoRemove(false);
         if (folder.isValid())
             path = QDir(folder.path()).filePath(name);

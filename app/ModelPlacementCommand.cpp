@@ -38,6 +38,14 @@ bool ModelPlacementCommand::changedAnything() const
     return false;
 }
 
+bool ModelPlacementCommand::changesManualSupports() const
+{
+    for (std::size_t i = 0; i < m_after.size(); ++i)
+        if (m_after[i] != m_before[i] && !m_after[i]->sameManualSupports(*m_before[i]))
+            return true;
+    return false;
+}
+
 void ModelPlacementCommand::redo()
 {
     if (!scene() || m_after.size() != m_models.size())

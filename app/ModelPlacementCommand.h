@@ -34,6 +34,7 @@ class ModelPlacementCommand : public Command
     void finish();
     // True when finish() found some model changed (a click without a drag changes nothing).
     bool changedAnything() const;
+    bool changesManualSupports() const override;
 
     void redo() override;
     void undo() override;

@@ -96,6 +96,7 @@ std::shared_ptr<const ModelState> ModelState::capture(const Model &model)
     state->m_layoutOffsetY = model.layoutOffsetY();
     state->m_layoutHistory = model.layoutHistory();
     state->m_modelMatrix = model.modelMatrix();
+    state->m_ownAxes = model.ownAxes();
     state->m_overhangs = model.overhangs();
     for (const auto &point : state->m_overhangs) {
         OverhangState s;
@@ -202,6 +203,7 @@ void ModelState::restore(Model &model, DScene &scene, const std::shared_ptr<Mode
     model.setLayoutOffset(m_layoutOffsetX, m_layoutOffsetY);
     model.layoutHistory() = m_layoutHistory;
     model.setModelMatrix(m_modelMatrix);
+    model.setOwnAxes(m_ownAxes);
     model.setCentroid(m_centroid);
     if (!m_mesh.matches(model)) {
         // Undoing a move is told as a move, so the view moves the model's buffer instead of
@@ -249,6 +251,13 @@ void ModelState::restoreManualParts(Model &model, DScene &scene) const
             for (const auto &end : {rod->top(), rod->bottom()})
                 if (end)
                     end->links().push_back(rod);
+}
+
+bool ModelState::sameManualSupports(const ModelState &other) const
+{
+    return m_manualParts == other.m_manualParts &&
+           sameBits(m_manualCentres, other.m_manualCentres) &&
+           sameBits(m_manualRadii, other.m_manualRadii);
 }
 
 bool ModelState::matches(const Model &model) const

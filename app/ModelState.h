@@ -33,6 +33,8 @@ class ModelState
 
     // True when the model's geometry and fields equal this state bit for bit.
     bool matches(const Model &model) const;
+    // True when both states hold the same hand-placed pieces at the same places and sizes.
+    bool sameManualSupports(const ModelState &other) const;
     // Memory held by the captured arrays, in bytes.
     std::size_t bytes() const;
 
@@ -65,6 +67,7 @@ class ModelState
     float m_layoutOffsetY = 0.0f;
     std::vector<Matrix4f> m_layoutHistory;
     Matrix4f m_modelMatrix{};
+    Matrix4f m_ownAxes{};
     OverhangList m_overhangs;
     std::vector<OverhangState> m_overhangStates;
     std::shared_ptr<Support> m_support;

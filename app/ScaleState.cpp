@@ -5,7 +5,8 @@
 void ScaleState::readModel(Model &model)
 {
     model.recomputeBounds();
-    current = model.extent();
+    current = model.ownExtent();
+    base = current;
     reference = model.size();
     volume = model.volume();
     factors = model.scale();
@@ -16,4 +17,9 @@ void ScaleState::writeModel(Model &model) const
 {
     model.setSize(reference);
     model.setScale(factors);
+}
+
+float ScaleState::shownFactor(int axis) const
+{
+    return base[axis] > 0.0f ? current[axis] / base[axis] : 1.0f;
 }

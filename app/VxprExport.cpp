@@ -69,6 +69,9 @@ VxprExportPlan prepareVxprExport(const DScene &scene, const PlatformSize &platfo
     for (const auto &model : scene.models())
         if (DModelOperator::isOutOfBounds(model->boundingBox(), platform))
             plan.outsideModels << model->name();
+    for (const auto &model : scene.models())
+        if (model && model->hollowing().enabled)
+            plan.job.hollowModels.push_back(hollowModelOf(model));
 
     if (!renderPreviews) {
         plan.previewNote = QStringLiteral("no renderer is available");
@@ -83,6 +86,15 @@ VxprExportPlan prepareVxprExport(const DScene &scene, const PlatformSize &platfo
         plan.previewNote = error.isEmpty() ? QStringLiteral("rendering failed") : error;
     }
     return plan;
+}
+
+OrvaneDlp::HollowModel hollowModelOf(const std::shared_ptr<Model> &model)
+{
+    OrvaneDlp::HollowModel h;
+    h.mesh = model;
+    h.name = model->name();
+    h.params = model->hollowing();
+    return h;
 }
 
 bool exportVxpr(const QString &path, const VxprExportPlan &plan, IProgressable *progress,
@@ -116,6 +128,36 @@ bool findPlanIslands(const VxprExportPlan &plan, Lamellor::IslandFinder &finder,
     return OrvaneDlp::sliceLayers(job, progress, error);
 }
 
+bool modelHollowReport(const std::shared_ptr<Model> &model, const QString &layerThickness,
+                       IProgressable *progress, OrvaneDlp::HollowReport *report, QString *error)
+{
+    if (!model || !model->hollowing().enabled || model->sourceKind() != SourceKind::Mesh) {
+        if (error)
+            *error = QStringLiteral("The model is not hollowed");
+        return false;
+    }
+    if (!checkLayerThickness(layerThickness, error))
+        return false;
+    OrvaneDlp::SliceJob job;
+    job.meshes.push_back(model);
+    job.layerThickness = layerThickness.trimmed();
+    job.hollowModels.push_back(hollowModelOf(model));
+    bool reported = false;
+    job.hollowVisitor = [&](const OrvaneDlp::HollowReport &r) {
+        if (report)
+            *report = r;
+        reported = true;
+    };
+    if (!OrvaneDlp::sliceLayers(job, progress, error))
+        return false;
+    if (!reported) {
+        if (error)
+            *error = QStringLiteral("The model gives no layer to hollow");
+        return false;
+    }
+    return true;
+}
+
 IslandProbe modelIslandProbe(const QString &layerThickness, double minAreaMm2)
 {
     return [layerThickness, minAreaMm2](const Model &model, std::vector<IslandSpot> &islands) {
@@ -126,6 +168,8 @@ IslandProbe modelIslandProbe(const QString &layerThickness, double minAreaMm2)
                                               const_cast<Model *>(&model));
         for (const auto &mesh : DScene::printMeshesOf(borrowed))
             job.meshes.push_back(mesh);
+        if (model.hollowing().enabled)
+            job.hollowModels.push_back(hollowModelOf(borrowed));
         job.layerThickness = layerThickness;
         job.refuseEmpty = false;
         Lamellor::IslandParams params;

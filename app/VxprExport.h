@@ -12,6 +12,7 @@
 
 class DScene;
 class IProgressable;
+class Model;
 
 namespace Lamellor
 {
@@ -46,6 +47,9 @@ struct VxprExportPlan {
     bool ok() const { return error.isEmpty(); }
 };
 
+// The hollowing of model as a job lists it (its mesh, name and hollow parameters).
+OrvaneDlp::HollowModel hollowModelOf(const std::shared_ptr<Model> &model);
+
 // Checks the layer thickness text (millimetres, "." as the decimal point in any locale) against
 // what a work package can hold: positive, a whole number of micrometres of at least 1 um, at most
 // 10 mm. Returns false with the reason in *error.
@@ -72,6 +76,13 @@ bool findPlanIslands(const VxprExportPlan &plan, Lamellor::IslandFinder &finder,
 
 // The layer visitor that hands every layer it sees to finder (which must outlive the run).
 OrvaneDlp::LayerVisitor islandVisitor(Lamellor::IslandFinder &finder);
+
+// Slices model alone as the export would (layers of layerThickness mm) and hollows it as its
+// hollowing says: its solid and hollowed volumes, its cavities and the holes that would be cut.
+// Runs on the calling thread; progress may be null. False with the reason in *error (also when
+// the model is not hollowed or cancelled).
+bool modelHollowReport(const std::shared_ptr<Model> &model, const QString &layerThickness,
+                       IProgressable *progress, OrvaneDlp::HollowReport *report, QString *error);
 
 // The probe the support jobs use to find the islands of one model as it would print: it slices
 // the model with its points and supports (as the export would, layers of layerThickness mm) and

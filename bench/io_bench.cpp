@@ -1,4 +1,6 @@
-// Mesh file reading figures on a 1,000,000-triangle closed torus (shared vertices).
+// Mesh file reading figures on a 1,000,000-triangle closed torus (shared vertices), the same
+// mesh as binary STL, ASCII STL, OBJ and 3MF (written by lib3mf, compressed as exporters do).
+#include "io/DIo3mf.h"
 #include "io/DIoAsciiStl.h"
 #include "io/DIoOBJ.h"
 #include "io/StlWriter.h"
@@ -8,9 +10,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <Model/COM/NMR_DLLInterfaces.h>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
+#include <vector>
 
 namespace
 {
@@ -29,6 +34,7 @@ struct Files {
     QString binary;
     QString ascii;
     QString obj;
+    QString threeMf;
     std::shared_ptr<Model> soup; // 3,000,000 soup vertices
 
     Files()
@@ -91,9 +97,41 @@ struct Files {
         o.write(text);
         o.close();
 
+        threeMf = dir.filePath(QStringLiteral("torus.3mf"));
+        write3mf(*torus, threeMf);
+
         NoWeldStl reader;
         reader.setFileName(binary);
         soup = std::dynamic_pointer_cast<Model>(reader.read());
+    }
+
+    // Writes the mesh as one object of the build with lib3mf's own writer.
+    static void write3mf(const Mesh3D &mesh, const QString &path)
+    {
+        std::vector<NMR::MODELMESHVERTEX> vertices;
+        for (const Point3f &p : mesh.vertices())
+            vertices.push_back({{p.x, p.y, p.z}});
+        std::vector<NMR::MODELMESHTRIANGLE> triangles;
+        for (const Face &f : mesh.faces())
+            triangles.push_back({{f.v[0], f.v[1], f.v[2]}});
+        NMR::PLib3MFModel *model = nullptr;
+        NMR::PLib3MFModelMeshObject *object = nullptr;
+        NMR::PLib3MFModelBuildItem *item = nullptr;
+        NMR::PLib3MFModelWriter *writer = nullptr;
+        const QByteArray file = QFile::encodeName(path);
+        const bool ok =
+            NMR::lib3mf_createmodel(&model) == 0 &&
+            NMR::lib3mf_model_addmeshobject(model, &object) == 0 &&
+            NMR::lib3mf_meshobject_setgeometry(object, vertices.data(), DWORD(vertices.size()),
+                                               triangles.data(), DWORD(triangles.size())) == 0 &&
+            NMR::lib3mf_model_addbuilditem(model, object, nullptr, &item) == 0 &&
+            NMR::lib3mf_model_querywriter(model, "3mf", &writer) == 0 &&
+            NMR::lib3mf_writer_writetofileutf8(writer, file.constData()) == 0;
+        for (NMR::PLib3MFBase *p : {writer, item, object, model})
+            if (p)
+                NMR::lib3mf_release(p);
+        if (!ok)
+            std::fprintf(stderr, "writing %s failed\n", file.constData());
     }
 };
 
@@ -142,6 +180,22 @@ void BM_BinaryStlReadWelded(benchmark::State &state)
     setBytes(state, files().binary);
 }
 
+// The same indexed mesh from a 3MF package: unzip, XML, one model with its transforms.
+void BM_ThreeMfRead(benchmark::State &state)
+{
+    std::size_t triangles = 0;
+    for (auto _ : state) {
+        DIo3mf reader;
+        reader.setFileName(files().threeMf);
+        auto models = reader.readModels();
+        triangles = models.empty() ? 0 : models.front()->triangleCount();
+        benchmark::DoNotOptimize(models.data());
+    }
+    setBytes(state, files().threeMf);
+    state.counters["triangles"] = double(triangles);
+    state.counters["file_MB"] = double(QFile(files().threeMf).size()) / 1e6;
+}
+
 void BM_Weld3MSoupVertices(benchmark::State &state)
 {
     const Model &soup = *files().soup;
@@ -185,6 +239,7 @@ void BM_ObjRead(benchmark::State &state)
 BENCHMARK(BM_RawFileRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BinaryStlReadNoWeld)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BinaryStlReadWelded)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThreeMfRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Weld3MSoupVertices)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AsciiStlRead)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ObjRead)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -13,6 +13,14 @@ else()
     set(RESINOR_PLATFORM_DIR platform/linux)
 endif()
 
+# Precompiled headers: the test programs share GoogleTest's and Qt's heaviest headers, the window
+# library Qt Widgets'. Each target compiles them once instead of once per source file.
+option(RESINOR_PCH "Precompile the heavy shared headers of the test programs and the window library" ON)
+set(RESINOR_TEST_PCH <gtest/gtest.h> <QByteArray> <QCoreApplication> <QDir> <QFile> <QFileInfo>
+    <QSignalSpy> <QString> <QStringList> <QTemporaryDir> <QTest> <functional> <memory> <string>
+    <vector>)
+set(RESINOR_GUI_PCH <QApplication> <QLabel> <QMessageBox> <QPushButton> <QWidget>)
+
 # resinor_add_library(<folder> [LIBS <targets...>])
 # Builds target resinor_<folder> from <folder>/*.cpp (main.cpp excluded) and the platform files.
 function(resinor_add_library folder)
@@ -62,6 +70,12 @@ function(resinor_add_tests folder)
         target_link_libraries(${target} PRIVATE resinor_testmain_core)
     endif()
     target_link_libraries(${target} PRIVATE resinor_${folder} resinor_testsupport ${ARG_LIBS})
+    if(RESINOR_PCH)
+        target_precompile_headers(${target} PRIVATE ${RESINOR_TEST_PCH})
+        if(ARG_GUI)
+            target_precompile_headers(${target} PRIVATE ${RESINOR_GUI_PCH})
+        endif()
+    endif()
     if(ARG_GUI AND NOT WIN32)
         # Every window test runs under an X server of its own: side by side on one server, one
         # program's window taking the focus or the pointer would change what another one tests.

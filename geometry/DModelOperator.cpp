@@ -86,6 +86,49 @@ bool DModelOperator::isOutOfBounds(const Box3f &box, const PlatformSize &p)
            extent.y > p.y || extent.z > p.z;
 }
 
+namespace
+{
+
+// The move along one axis that puts [lo, hi] inside [-half, half]; 0 when it lies inside or is
+// wider.
+float shiftInto(float lo, float hi, float half)
+{
+    if (!(hi - lo <= 2.0f * half))
+        return 0.0f;
+    if (lo < -half)
+        return -half - lo;
+    if (hi > half)
+        return half - hi;
+    return 0.0f;
+}
+
+} // namespace
+
+bool DModelOperator::moveOntoPlatform(Model &model, const PlatformSize &platform)
+{
+    model.recomputeBounds();
+    if (model.boundingBox().isEmpty())
+        return false;
+    bool moved = false;
+    // A move computed in floats may land a rounding step short of the edge: once more then.
+    for (int pass = 0; pass < 3; ++pass) {
+        const Box3f box = model.boundingBox();
+        float dx = shiftInto(box.min.x, box.max.x, platform.x / 2.0f);
+        float dy = shiftInto(box.min.y, box.max.y, platform.y / 2.0f);
+        if (dx == 0.0f && dy == 0.0f)
+            break;
+        if (pass > 0) {
+            // What is left is a rounding step: twice it clears the edge.
+            dx *= 2.0f;
+            dy *= 2.0f;
+        }
+        model.transform(translationMatrix(dx, dy, 0.0f));
+        model.recomputeBounds();
+        moved = true;
+    }
+    return moved;
+}
+
 bool DModelOperator::anyOutOfBounds(const ModelList &models, const PlatformSize &platform)
 {
     return std::any_of(models.begin(), models.end(), [&platform](const auto &model) {

@@ -59,6 +59,11 @@ class DModelOperator
     // True when the box lies beyond the platform on any side or is larger than the platform in
     // any direction. An empty box (a mesh without vertices) is within bounds.
     static bool isOutOfBounds(const Box3f &box, const PlatformSize &platform);
+    // Moves the model in x and y, the least distance, so that its footprint lies on the
+    // platform, along each axis on which it fits (an axis on which it is wider than the platform
+    // is left alone). Used after a turn, which may swing a model that fitted past an edge. Bounds
+    // recomputed; true when the model moved.
+    static bool moveOntoPlatform(Model &model, const PlatformSize &platform);
     // True when any model is out of bounds (stops at the first one).
     static bool anyOutOfBounds(const ModelList &models, const PlatformSize &platform);
 

@@ -6,6 +6,8 @@
 #include "geometry/Support.h"
 #include "geometry/SupportParameters.h"
 
+#include "hollowing/HollowParams.h"
+
 #include <array>
 #include <memory>
 #include <vector>
@@ -61,6 +63,19 @@ class Model : public Mesh3D
     std::array<std::int32_t, 2> &furtherValues() { return m_furtherValues; }
     const std::array<std::int32_t, 2> &furtherValues() const { return m_furtherValues; }
 
+    // The turns and scales the model took since it was imported: the linear part of every
+    // transform() since (translations left out), column-major. Its columns are the model's own
+    // axes, each as long as the model's scale along it. Identity at creation; a model read from
+    // a project starts from its saved vertices, so from identity too.
+    const Matrix4f &ownAxes() const { return m_ownAxes; }
+    void setOwnAxes(const Matrix4f &axes) { m_ownAxes = axes; }
+    // The model's own axes as unit vectors (columns of a rotation, made orthonormal) and its
+    // scale along each, relative to its imported size.
+    Matrix4f ownRotation() const;
+    Vec3f ownScale() const;
+    // The model's extents measured along its own axes (its size as imported, times its scale).
+    Vec3f ownExtent() const;
+
     // Column-major; identity at creation.
     const Matrix4f &modelMatrix() const { return m_modelMatrix; }
     void setModelMatrix(const Matrix4f &m) { m_modelMatrix = m; }
@@ -78,6 +93,10 @@ class Model : public Mesh3D
     ISupportGeneratorState *supportGeneratorState() const { return m_generatorState.get(); }
     void setSupportGeneratorState(std::unique_ptr<ISupportGeneratorState> state);
 
+    // How the model is hollowed and its drain holes (scene coordinates; they move with it).
+    Lamellor::HollowParams &hollowing() { return m_hollowing; }
+    const Lamellor::HollowParams &hollowing() const { return m_hollowing; }
+
     // What the import mended in this model's mesh (all zero when nothing was needed).
     const MeshRepairReport &repairReport() const { return m_repairReport; }
     void setRepairReport(const MeshRepairReport &report) { m_repairReport = report; }
@@ -92,8 +111,10 @@ class Model : public Mesh3D
     SupportParameters m_supportParameters;
     std::array<std::int32_t, 2> m_furtherValues{0, 0};
     Matrix4f m_modelMatrix = identityMatrix();
+    Matrix4f m_ownAxes = identityMatrix();
     OverhangList m_overhangBackup;
     ManualSupports m_manualSupports;
     std::unique_ptr<ISupportGeneratorState> m_generatorState;
     MeshRepairReport m_repairReport;
+    Lamellor::HollowParams m_hollowing;
 };

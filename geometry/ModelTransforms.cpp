@@ -79,7 +79,13 @@ Matrix4f scaleAboutBase(Model &model, float fx, float fy, float fz)
     model.computeCentroid();
     const Point3f c{model.centroid().x, model.centroid().y, 0.0f};
     model.setCentroid(stored);
-    return aboutPoint(scaleMatrix(fx, fy, fz), c);
+    // Along the model's own axes: R S R^T, R a rotation.
+    const Matrix4f r = model.ownRotation();
+    Matrix4f rt = r;
+    for (int col = 0; col < 3; ++col)
+        for (int row = 0; row < 3; ++row)
+            rt[4 * col + row] = r[4 * row + col];
+    return aboutPoint(multiply(r, multiply(scaleMatrix(fx, fy, fz), rt)), c);
 }
 
 void applyScale(DScene &scene, const std::shared_ptr<Model> &model, const Matrix4f &matrix)

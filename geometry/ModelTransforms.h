@@ -32,8 +32,9 @@ Point3f vertexCentroid(const Model &model);
 // Moves the model up or down so that its lowest point lies on the platform (z = 0).
 void restOnPlatform(Model &model);
 
-// The matrix that scales the model by the factors about the centre of its vertices at the
-// platform's height, as the scale panel does. The model's stored centroid is kept.
+// The matrix that scales the model by the factors along its own axes (the turns it took since
+// import) about the centre of its vertices at the platform's height, as the scale panel does.
+// The model's stored centroid is kept.
 Matrix4f scaleAboutBase(Model &model, float fx, float fy, float fz);
 
 // Scales the model by `matrix` (from scaleAboutBase()): its supports no longer fit and are

@@ -3,10 +3,11 @@
 #include "io/DIoBase.h"
 
 #include <memory>
+#include <vector>
 
 class Mesh3D;
 
-// Reader of one part file (a single mesh).
+// Reader of one part file (a single mesh, or several for formats that hold a whole build).
 //
 // read() contract (all readers):
 //  - returns the mesh, a Model (std::dynamic_pointer_cast<Model> succeeds), post-processed;
@@ -17,6 +18,10 @@ class DIoPartBase : public DIoBase
 {
   public:
     virtual std::shared_ptr<Mesh3D> read();
+    // Every model of the file with the contract of read(); empty only when cancelled. Readers
+    // of formats holding several models set each model's base name to its name in the file;
+    // the others leave it empty. The default is read() as a list of one.
+    virtual std::vector<std::shared_ptr<Mesh3D>> readModels();
     // Does nothing (exporting goes through writeBinaryStl()).
     virtual void write(const std::shared_ptr<Mesh3D> &mesh);
 };

@@ -3,6 +3,7 @@
 #include "geometry/Model.h"
 #include "geometry/SlcModel.h"
 #include "io/DIoError.h"
+#include "io/VxpjHollowBlock.h"
 
 void DVxpjSerializeHelperV5::writeBody()
 {
@@ -21,6 +22,16 @@ void DVxpjSerializeHelperV5::writeBody()
         const QByteArray name = model->baseName().toLocal8Bit();
         putInt32(name.size());
         putBytes(name);
+    }
+    // Only a project with hollowing gets the block: others stay byte for byte as before.
+    std::vector<Lamellor::HollowParams> hollowing;
+    for (const std::shared_ptr<Model> &model : models())
+        hollowing.push_back(model->hollowing());
+    if (Vxpj::needsHollowBlock(hollowing)) {
+        const QByteArray payload = Vxpj::encodeHollowBlock(hollowing);
+        putBytes(Vxpj::hollowTag());
+        putInt32(payload.size());
+        putBytes(payload);
     }
 }
 

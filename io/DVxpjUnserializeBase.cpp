@@ -66,6 +66,7 @@ bool DVxpjUnserializeBase::load()
         readModel(i, m_modelCount);
     m_currentModel = 0;
     readNameBlock();
+    readTrailingBlocks();
     setLevel(QStringLiteral("level2"), {5, 95, QStringLiteral("pct")});
     report(1, 1, Vxpj::stageDone());
     return true;

@@ -52,6 +52,9 @@ class DVxpjUnserializeBase : public IProgressable
     virtual void readParameterFields(Model &model) = 0;
     // After the last model record.
     virtual void readNameBlock() = 0;
+    // After the name block: optional tagged blocks; bytes that are no known block are ignored.
+    virtual void readTrailingBlocks() {}
+    std::int64_t remaining() const { return m_size - m_pos; }
 
     // Bounded reads; each throws the damaged-file error when the file ends first.
     std::int32_t readInt32(const char *what);
@@ -85,7 +88,6 @@ class DVxpjUnserializeBase : public IProgressable
     void readContourValues(Model &model);
     void readLayerBlock(Model &model);
     void readRaw(char *data, std::int64_t bytes, const char *what);
-    std::int64_t remaining() const { return m_size - m_pos; }
 
     std::unique_ptr<QIODevice> m_ownedDevice;
     QIODevice *m_device = nullptr;

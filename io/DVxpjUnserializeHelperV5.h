@@ -13,4 +13,6 @@ class DVxpjUnserializeHelperV5 : public DVxpjUnserializeHelperV4
   protected:
     void readParameterFields(Model &model) override;
     void readNameBlock() override;
+    // The hollowing block (see VxpjHollowBlock.h), when the file has one.
+    void readTrailingBlocks() override;
 };

@@ -1,5 +1,6 @@
 #include "io/MeshReaders.h"
 
+#include "io/DIo3mf.h"
 #include "io/DIoAsciiStl.h"
 #include "io/DIoOBJ.h"
 #include "io/DIoSlc.h"
@@ -16,6 +17,8 @@ std::unique_ptr<DIoPartBase> createPartReader(const QString &path)
         reader = std::make_unique<DIoOBJ>();
     else if (suffix == QLatin1String("slc"))
         reader = std::make_unique<DIoSlc>();
+    else if (suffix == QLatin1String("3mf"))
+        reader = std::make_unique<DIo3mf>();
     if (reader)
         reader->setFileName(path);
     return reader;
@@ -25,5 +28,5 @@ bool isPartFile(const QString &path)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
     return suffix == QLatin1String("stl") || suffix == QLatin1String("obj") ||
-           suffix == QLatin1String("slc");
+           suffix == QLatin1String("slc") || suffix == QLatin1String("3mf");
 }

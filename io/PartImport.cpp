@@ -52,7 +52,8 @@ PartReaderFactory defaultPartReaderFactory()
 
 QString unknownPartTypeMessage()
 {
-    return QStringLiteral("Unknown file type (only .stl, .obj and .slc parts can be imported)");
+    return QStringLiteral(
+        "Unknown file type (only .stl, .obj, .3mf and .slc parts can be imported)");
 }
 
 PartLoad readParts(const QStringList &files, IProgressable *progress,
@@ -77,8 +78,8 @@ PartLoad readParts(const QStringList &files, IProgressable *progress,
         reader->setFileName(path);
         reader->setProgress(progress);
         try {
-            std::shared_ptr<Mesh3D> mesh = reader->read();
-            if (!mesh) {
+            std::vector<std::shared_ptr<Mesh3D>> meshes = reader->readModels();
+            if (meshes.empty()) {
                 if (progress && progress->isCancelled()) {
                     load.cancelled = true;
                     break;
@@ -86,20 +87,36 @@ PartLoad readParts(const QStringList &files, IProgressable *progress,
                 load.failures.append({path, QStringLiteral("The file holds no model")});
                 continue;
             }
-            auto model = std::dynamic_pointer_cast<Model>(mesh);
-            if (!model) {
+            ModelList models;
+            for (const auto &mesh : meshes) {
+                auto model = std::dynamic_pointer_cast<Model>(mesh);
+                if (!model) {
+                    models.clear();
+                    break;
+                }
+                models.push_back(model);
+            }
+            if (models.empty()) {
                 load.failures.append({path, QStringLiteral("The file holds no model")});
                 continue;
             }
-            model->setSourceKind(reader->sourceKind());
-            model->setBaseName(QFileInfo(path).fileName());
-            if (model->sourceKind() == SourceKind::Mesh) {
-                const MeshRepairReport repair = repairMesh(*model);
-                model->setRepairReport(repair);
-                if (repair.any())
-                    qInfo().noquote() << repairSummary(repair, QFileInfo(path).fileName());
+            const QString fileName = QFileInfo(path).fileName();
+            for (const auto &model : models) {
+                // Models of one file that holds several are told apart by their names in it.
+                const QString inFile = model->baseName();
+                model->setBaseName(models.size() > 1 && !inFile.isEmpty()
+                                       ? QStringLiteral("%1: %2").arg(fileName, inFile)
+                                       : fileName);
+                model->setSourceKind(reader->sourceKind());
+                if (model->sourceKind() == SourceKind::Mesh) {
+                    const MeshRepairReport repair = repairMesh(*model);
+                    model->setRepairReport(repair);
+                    if (repair.any())
+                        qInfo().noquote() << repairSummary(repair, model->baseName());
+                }
+                load.models.push_back(model);
+                load.sources.append(path);
             }
-            load.models.push_back(model);
         } catch (const DIoError &e) {
             load.failures.append({path, e.message()});
         } catch (const std::bad_alloc &) {
@@ -143,6 +160,7 @@ ImportResult importPartsHeadless(const QStringList &files, const PlatformSize &p
     arrangeNewModels(op, load.models);
     op.placeBeside({}, load.models);
     result.models = load.models;
+    result.sources = load.sources;
     for (const auto &model : result.models)
         result.inBounds.push_back(!DModelOperator::isOutOfBounds(model->boundingBox(), platform));
     return result;

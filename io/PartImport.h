@@ -47,16 +47,19 @@ QString unknownPartTypeMessage();
 // The models read by one part load, the files that failed, and whether it was cancelled.
 struct PartLoad {
     ModelList models;
+    QStringList sources; // per model, in the same order: the file it was read from
     ImportFailures failures;
     bool cancelled = false;
 };
 
 // Reads the files in order on the calling thread. File i of n gets progress "level1" = (i, n,
 // "avg") on `progress` (may be null), which is also every reader's progress object and cancel
-// source. Each model gets the reader's source kind and the file name (with extension) as base
-// name. Triangle meshes are repaired (repairMesh()), the report kept on the model and logged. A
-// file that fails (reader error, unknown suffix, no geometry) is listed in failures; the
-// others are still read. After a cancel no further file is read and cancelled is set.
+// source. Every model of a file is read (DIoPartBase::readModels()); each gets the reader's
+// source kind and the file name (with extension) as base name, followed by ": " and its name in
+// the file when the file holds several. Triangle meshes are repaired (repairMesh()), the report
+// kept on the model and logged. A file that fails (reader error, unknown suffix, no geometry) is
+// listed in failures; the others are still read. After a cancel no further file is read and
+// cancelled is set.
 PartLoad readParts(const QStringList &files, IProgressable *progress,
                    const PartReaderFactory &factory = defaultPartReaderFactory());
 
@@ -70,6 +73,7 @@ void arrangeNewModels(DModelOperator &op, const ModelList &models);
 // What a headless import produced.
 struct ImportResult {
     ModelList models;           // placed on the platform, in file order
+    QStringList sources;        // per model: the file it was read from (a file may give several)
     std::vector<bool> inBounds; // per model: within the platform bounds
     ImportFailures failures;    // files that could not be read
     bool cancelled = false;

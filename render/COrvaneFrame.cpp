@@ -198,6 +198,56 @@ void COrvaneFrame::yawBy(float degrees)
     noteViewMoving();
 }
 
+FrameCamera::Pose COrvaneFrame::cameraPose() const
+{
+    return m_context->camera.pose();
+}
+
+void COrvaneFrame::setCameraPose(const FrameCamera::Pose &pose)
+{
+    m_context->camera.setPose(pose);
+    writeView();
+    noteViewMoving();
+}
+
+float COrvaneFrame::frameForEditing(const Box3f &box)
+{
+    FrameCamera &camera = m_context->camera;
+    if (!m_editingFramed) {
+        m_poseBeforeEditing = camera.pose();
+        m_editingFramed = true;
+    }
+    if (box.isEmpty())
+        return 60.0f;
+    const Vec3f c = box.center();
+    const Vec3f d = c - camera.position();
+    camera.shiftInView(d.dot(camera.side()), d.dot(camera.up()));
+    writeView();
+    // The half extents of the box's corners across and up the picture.
+    float across = 0.0f;
+    float upward = 0.0f;
+    for (int i = 0; i < 8; ++i) {
+        const Vec3f corner{(i & 1) ? box.max.x : box.min.x, (i & 2) ? box.max.y : box.min.y,
+                           (i & 4) ? box.max.z : box.min.z};
+        across = std::max(across, std::fabs((corner - c).dot(camera.side())));
+        upward = std::max(upward, std::fabs((corner - c).dot(camera.up())));
+    }
+    const CContext &ctx = *m_context;
+    const float aspect = ctx.viewportHeight > 0.0f ? ctx.viewportWidth / ctx.viewportHeight : 1.0f;
+    // Not closer than 40 mm: rods from the platform need the ground around the model in view.
+    const float half = std::max(upward, across / std::max(aspect, 1e-3f)) * 1.25f;
+    return std::max(half, 40.0f);
+}
+
+void COrvaneFrame::endEditingFrame()
+{
+    if (!m_editingFramed)
+        return;
+    m_editingFramed = false;
+    m_context->camera.setPose(m_poseBeforeEditing);
+    writeView();
+}
+
 void COrvaneFrame::homeView()
 {
     m_context->camera.setCamera({600.0f, 0.0f, 60.0f}, 0.0f);

@@ -61,6 +61,16 @@ class COrvaneFrame : public DFrame3d
     // Nearest model under a widget pixel, through the scene's query; no hit without a scene.
     RayHit pick(int x, int y, int width, int height);
     void setEditMode(bool edit) override { m_editMode = edit; }
+    FrameCamera::Pose cameraPose() const override;
+    void setCameraPose(const FrameCamera::Pose &pose) override;
+
+    // Editing with an orthographic picture (the support and overhang editors): shifts the
+    // camera, turned as it is, so that the middle of `box` is the middle of the picture, and
+    // returns the half-height of a picture that shows the box whole with a margin, at least 40 mm
+    // (60 for an empty box). The camera
+    // before the first call is kept; endEditingFrame() puts it back.
+    float frameForEditing(const Box3f &box);
+    void endEditingFrame();
 
     // Camera motion in progress (drag, wheel, the steps of an animated view change; every
     // camera operation above except homeView and topViewReset calls it): large meshes are drawn
@@ -68,7 +78,7 @@ class COrvaneFrame : public DFrame3d
     // request runs once so the view comes back at full detail. Snapshots always draw full detail.
     void noteViewMoving();
     // Ends the motion now; asks for a repaint when the last frame was drawn with stand-ins.
-    void settleView();
+    void settleView() override;
     bool isViewMoving() const { return m_viewMoving; }
     // True when the last draw() drew at least one stand-in.
     bool lastFrameReduced() const { return m_lastFrameReduced; }
@@ -180,6 +190,8 @@ class COrvaneFrame : public DFrame3d
     int m_lastX = 0;
     int m_lastY = 0;
     bool m_viewMoving = false;
+    bool m_editingFramed = false;
+    FrameCamera::Pose m_poseBeforeEditing;
     bool m_lastFrameReduced = false;
     std::unique_ptr<QTimer> m_settleTimer;
     std::function<void()> m_repaintRequest;

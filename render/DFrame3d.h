@@ -1,6 +1,7 @@
 #pragma once
 
 #include "render/DFrame.h"
+#include "render/FrameCamera.h"
 
 #include "geometry/RayHit.h"
 
@@ -24,6 +25,11 @@ class DFrame3d : public DFrame
     virtual void topViewReset() {}
     virtual Ray pickRay(int /*x*/, int /*y*/, int /*width*/, int /*height*/) { return {}; }
     virtual void setEditMode(bool /*edit*/) {}
+    virtual FrameCamera::Pose cameraPose() const { return {}; }
+    // Puts the camera in `pose` as one frame of a motion (the view draws its stand-ins).
+    virtual void setCameraPose(const FrameCamera::Pose & /*pose*/) {}
+    // The motion has ended: the next frame is drawn at full detail.
+    virtual void settleView() {}
 };
 
 } // namespace Orvane3Ds

@@ -30,21 +30,31 @@ DMoveModelInteractor::~DMoveModelInteractor() = default;
 
 void DMoveModelInteractor::handleEvent(const void *record)
 {
-    if (!record || !m_frame || !m_scene) {
-        defaultDispatch(record);
-        return;
-    }
-    const std::uint16_t type = inputEventType(record);
-    if (type == 2 || type == 3 || type == 5) {
-        const auto *e = static_cast<const InputEvent *>(record);
-        if (type == 2 && e->button == 1)
-            press(e->x, e->y, e->widgetWidth, e->widgetHeight, addsToSelection(e->modifiers));
-        else if (type == 5 && (e->buttons & 1) && m_pressed)
-            drag(e->x, e->y, e->widgetWidth, e->widgetHeight);
-        else if (type == 3 && e->button == 1 && m_pressed)
-            release(addsToSelection(e->modifiers));
-    }
+    handleMouse(record);
     defaultDispatch(record);
+}
+
+bool DMoveModelInteractor::handleMouse(const void *record)
+{
+    if (!record || !m_frame || !m_scene)
+        return false;
+    const std::uint16_t type = inputEventType(record);
+    if (type != 2 && type != 3 && type != 5)
+        return false;
+    const auto *e = static_cast<const InputEvent *>(record);
+    if (type == 2 && e->button == 1) {
+        press(e->x, e->y, e->widgetWidth, e->widgetHeight, addsToSelection(e->modifiers));
+        return true;
+    }
+    if (type == 5 && (e->buttons & 1) && m_pressed) {
+        drag(e->x, e->y, e->widgetWidth, e->widgetHeight);
+        return true;
+    }
+    if (type == 3 && e->button == 1 && m_pressed) {
+        release(addsToSelection(e->modifiers));
+        return true;
+    }
+    return false;
 }
 
 void DMoveModelInteractor::press(int x, int y, int width, int height, bool addToSelection)

@@ -10,7 +10,8 @@ class ModelPlacementCommand;
 namespace Orvane3Ds
 {
 
-// Moves the selected models on the platform plane with the left mouse button (layout panel).
+// Moves the selected models on the platform plane with the left mouse button: the view's tool
+// whenever no other one holds the mouse (DViewInput), and the layout panel's.
 // Click selection: a click on an unselected model selects it alone (with Ctrl or Shift: adds
 // it); Ctrl or Shift with a click on a selected model that is not dragged deselects it; a click
 // on nothing clears the selection. Dragging moves every selected drawable by the motion of the
@@ -24,6 +25,10 @@ class DMoveModelInteractor : public OrvaneInteractor
     ~DMoveModelInteractor() override;
 
     void handleEvent(const void *record) override;
+    // The left-button part of handleEvent(): a left press, a move with the left button held
+    // after it, and its release. True when the event was one of those (the camera must not see
+    // it); the default dispatch is left to the caller.
+    bool handleMouse(const void *record);
 
     bool isPressed() const { return m_pressed; }
     bool isMoved() const { return m_moved; }

@@ -20,8 +20,8 @@ class DViewInput;
 
 // The application's GL entry points, given to the view widget: loads the colour and supplies
 // files before GL starts, runs the render engine over the application's scene, applies the
-// selected colour scheme once GL is ready, writes the preview pictures on Ctrl+S, and keeps the
-// view turner of the camera buttons informed of mouse movements.
+// selected colour scheme once GL is ready, writes the preview pictures on Ctrl+S and owns the
+// view turner of the camera buttons.
 //
 // GUI thread only. The application and the widget outlive the host's use.
 class DRenderHost : public IGlApplication

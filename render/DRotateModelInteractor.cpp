@@ -7,6 +7,7 @@
 #include "render/OpenGLModel.h"
 
 #include "app/ModelPlacementCommand.h"
+#include "geometry/DModelOperator.h"
 #include "geometry/DScene.h"
 #include "geometry/Model.h"
 
@@ -192,8 +193,7 @@ void DRotateModelInteractor::handleEvent(const void *record)
                     drawable->applyToMesh();
                     drawable->setModelMatrix(identityMatrix());
                 }
-                if (m_grabbed != 3 || dropped)
-                    restOnPlatform(*model);
+                placeTurned(*model, m_grabbed != 3 || dropped);
                 accumulate(model, m_dragRotation);
                 m_frame->settleView();
                 rebuildRings();
@@ -209,6 +209,14 @@ void DRotateModelInteractor::handleEvent(const void *record)
         }
     }
     defaultDispatch(record);
+}
+
+void DRotateModelInteractor::placeTurned(Model &model, bool rest) const
+{
+    if (rest)
+        restOnPlatform(model);
+    if (m_hooks.platform)
+        DModelOperator::moveOntoPlatform(model, m_hooks.platform());
 }
 
 Matrix4f DRotateModelInteractor::accumulated(const Model *model) const
@@ -244,6 +252,8 @@ bool DRotateModelInteractor::applyRotation(const std::shared_ptr<Model> &model,
     // supports of its own (undo brings the old ones back with the old placement), and the model
     // they lifted comes down.
     turnModel(*m_scene, model, rotation, rest);
+    // Rested already when asked; moved back inside the platform where it fits.
+    placeTurned(*model, false);
     rebuildRings();
     command->finish();
     if (command->changedAnything() && m_hooks.record)
@@ -289,7 +299,7 @@ bool DRotateModelInteractor::layFlatOnFace(const std::shared_ptr<Model> &model, 
         }
     }
     model->transform(aboutPoint(r, c));
-    restOnPlatform(*model);
+    placeTurned(*model, true);
     accumulate(model, r);
     command->finish();
     if (command->changedAnything() && m_hooks.record)

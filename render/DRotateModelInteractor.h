@@ -13,7 +13,8 @@ namespace Orvane3Ds
 
 // Rotates the selected model with three rings around it (rotate panel): dragging a ring turns
 // the model about that ring's axis through its centroid; on release the mesh takes the turn,
-// rests on the platform again (except after a turn about Z) and the turn is recorded. With the
+// rests on the platform again (except after a turn about Z), is moved back onto the platform
+// when its footprint fits (DModelOperator::moveOntoPlatform) and the turn is recorded. With the
 // lay-flat flag set a click on a model lays it flat on the clicked face instead.
 class DRotateModelInteractor : public OrvaneInteractor
 {
@@ -59,6 +60,9 @@ class DRotateModelInteractor : public OrvaneInteractor
     bool layFlatOnFace(const std::shared_ptr<Model> &model, int face);
 
   private:
+    // After a turn: rests the model on the platform when `rest`, then moves it back onto the
+    // platform where its footprint fits.
+    void placeTurned(Model &model, bool rest) const;
     bool planeAngle(const Ray &from, const Ray &to, float *degrees) const;
     Vec3f ringAxis(int ring) const;
 

@@ -40,6 +40,7 @@ InteractorHooks DViewInput::hooks() const
     };
     hooks.deleteSelection = [app] { app->deleteSelectedModels(); };
     hooks.commandTarget = m_app.commandTarget();
+    hooks.platform = [app] { return app->platformSize(); };
     return hooks;
 }
 
@@ -121,25 +122,6 @@ const std::shared_ptr<DRotateModelInteractor> &DViewInput::rotateInteractor()
     return m_rotate;
 }
 
-void DViewInput::selectAt(int x, int y, int width, int height, bool toggle)
-{
-    DScene &scene = m_app.scene();
-    const RayHit hit = scene.nearestHit(m_frame->pickRay(x, y, width, height));
-    if (toggle) {
-        if (hit.isHit()) {
-            if (scene.isSelected(hit.model))
-                scene.deselect(hit.model);
-            else
-                scene.select(hit.model);
-        }
-    } else {
-        scene.clearSelection();
-        if (hit.isHit())
-            scene.select(hit.model);
-    }
-    m_app.sceneChanged();
-}
-
 bool DViewInput::nudge(int key, bool far)
 {
     const float step = far ? 10.0f : 1.0f;
@@ -185,16 +167,16 @@ bool DViewInput::handle(const void *record)
         m_app.refreshSceneState();
         return true;
     }
-    switch (inputEventType(record)) {
-    case 2: {
-        const auto *e = static_cast<const InputEvent *>(record);
-        if (e->button == 1) {
-            selectAt(e->x, e->y, e->widgetWidth, e->widgetHeight,
-                     (e->modifiers & (Qt::ControlModifier | Qt::ShiftModifier)) != 0);
-            return true;
-        }
-        return false;
+    const std::uint16_t type = inputEventType(record);
+    // No tool holds the mouse: the left button selects and drags models. Not while a model is
+    // edited alone (support editing), where the others are not even shown.
+    if (!m_frame->editMode() && moveInteractor()->handleMouse(record)) {
+        if (type != 5)
+            m_app.sceneChanged();
+        m_app.requestRepaint();
+        return true;
     }
+    switch (type) {
     case 3:
         if (!m_app.scene().isEmpty())
             m_app.refreshSceneState();

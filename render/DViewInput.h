@@ -14,11 +14,13 @@ class DRotateModelInteractor;
 struct InteractorHooks;
 
 // The application's dispatch of the 3D view's input: an active interactor gets every event;
-// otherwise a left click selects the model under the cursor (with Ctrl or Shift it adds it to or
-// takes it out of the selection), a release refreshes the scene state, Delete deletes the
-// selected models and the arrow keys move them by 1 mm (with Shift 10 mm) along x and y, each
-// press one undo step. Camera gestures are left to the render engine. Also owns the move and rotate
-// interactors of the layout and rotate panels.
+// otherwise the left button goes to the move interactor, the view's default tool: a click
+// selects the model under the cursor (with Ctrl or Shift it adds it to or takes it out of the
+// selection) and a drag moves the selected models, one undo step per drag. A release refreshes
+// the scene state, Delete deletes the selected models and the arrow keys move them by 1 mm
+// (with Shift 10 mm) along x and y, each press one undo step. Camera gestures are left to the
+// render engine. Also owns the move and rotate interactors (the layout panel installs the
+// former as its tool, the rotate panel the latter).
 //
 // GUI thread only. The application outlives this object.
 class DViewInput
@@ -49,7 +51,6 @@ class DViewInput
     InteractorHooks hooks() const;
 
   private:
-    void selectAt(int x, int y, int width, int height, bool toggle);
     // Moves the selected models for an arrow key; false for other keys or no selection.
     bool nudge(int key, bool far);
 

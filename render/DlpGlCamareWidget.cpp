@@ -38,7 +38,6 @@ DlpGlCamareWidget::DlpGlCamareWidget(Orvane3Ds::ViewTurner *turner, QWidget *par
 void DlpGlCamareWidget::setTurner(Orvane3Ds::ViewTurner *turner)
 {
     m_turner = turner;
-    syncButtons();
 }
 
 QPushButton *DlpGlCamareWidget::makeButton(const char *tip, const QString &image,
@@ -76,40 +75,28 @@ void DlpGlCamareWidget::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
 }
 
-void DlpGlCamareWidget::syncButtons()
-{
-    if (!m_turner)
-        return;
-    m_top->setEnabled(m_turner->topEnabled());
-    m_bottom->setEnabled(m_turner->bottomEnabled());
-}
-
 void DlpGlCamareWidget::onGLTop()
 {
     if (m_turner)
         m_turner->top();
-    syncButtons();
 }
 
 void DlpGlCamareWidget::onGLBottom()
 {
     if (m_turner)
         m_turner->bottom();
-    syncButtons();
 }
 
 void DlpGlCamareWidget::onGLLeft()
 {
     if (m_turner)
         m_turner->left();
-    syncButtons();
 }
 
 void DlpGlCamareWidget::onGLRight()
 {
     if (m_turner)
         m_turner->right();
-    syncButtons();
 }
 
 void DlpGlCamareWidget::onGLFar()
@@ -128,5 +115,4 @@ void DlpGlCamareWidget::onGLHome()
 {
     if (m_turner)
         m_turner->home();
-    syncButtons();
 }

@@ -43,7 +43,6 @@ class DlpGlCamareWidget : public QWidget
 
   private:
     QPushButton *makeButton(const char *tip, const QString &image, const QString &fallbackText);
-    void syncButtons();
 
     Orvane3Ds::ViewTurner *m_turner = nullptr;
     QPushButton *m_top = nullptr;

@@ -10,7 +10,25 @@ namespace Orvane3Ds
 class FrameCamera
 {
   public:
+    // Where the camera is, all of it: the eye (about the target at the origin), its up vector
+    // and the pan offsets. Two cameras with the same pose draw the same picture.
+    struct Pose {
+        Vec3f eye{0.0f, 600.0f, 60.0f};
+        Vec3f up{0.0f, 0.0f, 1.0f};
+        float panSide = 0.0f;
+        float panUp = 0.0f;
+        float panHeight = 60.0f;
+    };
+
     FrameCamera();
+
+    Pose pose() const;
+    // Takes the pose; the axes are made orthonormal again (up is kept as close as it can be).
+    void setPose(const Pose &pose);
+    // The pose a fraction t (0..1) of the way from `from` to `to`: the turn of the view along
+    // the shortest arc between the two orientations, the distance to the target and the pans
+    // in proportion. blend(a, b, 0) is a, blend(a, b, 1) is b.
+    static Pose blend(const Pose &from, const Pose &to, float t);
 
     // Places the eye, aims at the origin with up (0, 0, 1), clears the pan (panHeight 60) and
     // pitches by `pitchDegrees`.
@@ -30,6 +48,10 @@ class FrameCamera
     Matrix4f viewMatrix() const;
     // Camera position after panning.
     Vec3f position() const;
+
+    // Moves the camera within its own picture plane, `right` along side and `up` along up
+    // (millimetres), without the pan limits: the picture shifts the other way.
+    void shiftInView(float right, float up);
 
     // Offers the platform size; a positive size becomes the pan range.
     void setSceneSize(const Vec3f &size);

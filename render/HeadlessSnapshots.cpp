@@ -3,6 +3,7 @@
 #include "render/COrvaneFrame.h"
 #include "render/CRenderEngine.h"
 #include "render/FrameSnapshot.h"
+#include "render/HeadlessGlContext.h"
 
 #include "geometry/DScene.h"
 #include "geometry/Model.h"
@@ -25,56 +26,85 @@ void setError(QString *error, const QString &text)
         *error = text;
 }
 
-bool renderCanvases(const QList<std::shared_ptr<Model>> &models,
-                    std::array<QByteArray, 3> *canvases, QString *error)
+} // namespace
+
+// The window's renderer: its shaders and the snapshot camera.
+bool renderSnapshotsInCurrentContext(const QList<std::shared_ptr<Model>> &models,
+                                     std::array<QByteArray, 3> *canvases, QString *error)
+{
+    DScene scene;
+    CRenderEngine engine(&scene);
+    // The start-up messages of the view would only clutter the command's output.
+    engine.setQuiet(true);
+    if (!engine.initialiseGL() || !engine.programsBuilt()) {
+        setError(error, QStringLiteral("OpenGL 2.1 with GLSL 1.20 is not available"));
+        return false;
+    }
+    scene.addModels(DScene::ModelList(models.begin(), models.end()));
+    scene.clearSelection();
+    for (int view = 0; view < 3; ++view)
+        (*canvases)[view] = engine.frame()->renderSnapshot(static_cast<SnapshotView>(view));
+    // Drawables unhook from the models and free their buffers while the context is current.
+    for (const auto &model : models)
+        scene.removeModel(model);
+    return true;
+}
+
+namespace
+{
+
+// Through Qt's context on the display. False, with *contextMade false, when Qt cannot make one
+// (a platform without GL, such as "offscreen" with no X server behind it).
+bool drawInQtContext(const QList<std::shared_ptr<Model>> &models,
+                     std::array<QByteArray, 3> *canvases, bool *contextMade, QString *error)
 {
     QOffscreenSurface surface;
     surface.create();
     QOpenGLContext context;
-    if (!surface.isValid() || !context.create() || !context.makeCurrent(&surface)) {
+    *contextMade = surface.isValid() && context.create() && context.makeCurrent(&surface);
+    if (!*contextMade) {
         setError(error, QStringLiteral("cannot create an OpenGL context for the snapshots"));
         return false;
     }
-    bool ok = false;
-    {
-        DScene scene;
-        CRenderEngine engine(&scene);
-        // The start-up messages of the view would only clutter the command's output.
-        engine.setQuiet(true);
-        if (!engine.initialiseGL() || !engine.programsBuilt()) {
-            setError(error, QStringLiteral("OpenGL 2.1 with GLSL 1.20 is not available"));
-        } else {
-            scene.addModels(DScene::ModelList(models.begin(), models.end()));
-            scene.clearSelection();
-            for (int view = 0; view < 3; ++view)
-                (*canvases)[view] = engine.frame()->renderSnapshot(static_cast<SnapshotView>(view));
-            // Drawables unhook from the models and free their buffers while the context is
-            // current.
-            for (const auto &model : models)
-                scene.removeModel(model);
-            ok = true;
-        }
-    }
+    const bool ok = renderSnapshotsInCurrentContext(models, canvases, error);
     context.doneCurrent();
     return ok;
 }
 
-// Runs `render` with a GUI application object, creating one for the call when there is none.
-template <typename Render> bool withGuiApplication(QString *error, Render render)
+// Through a context that needs no display.
+bool drawInHeadlessContext(const QList<std::shared_ptr<Model>> &models,
+                           std::array<QByteArray, 3> *canvases, QString *error)
 {
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+    const std::unique_ptr<HeadlessGlContext> context = HeadlessGlContext::create(error);
+    return context && renderSnapshotsInCurrentContext(models, canvases, error);
+}
+
+// Qt's context where the program has a display, else the headless one.
+bool renderCanvases(const QList<std::shared_ptr<Model>> &models,
+                    std::array<QByteArray, 3> *canvases, QString *error)
+{
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        bool contextMade = false;
+        QString qtError;
+        if (drawInQtContext(models, canvases, &contextMade, &qtError))
+            return true;
+        if (contextMade) {
+            setError(error, qtError);
+            return false;
+        }
+    }
+    return drawInHeadlessContext(models, canvases, error);
+}
+
+// Runs `render`, with a GUI application object created for the call when there is no
+// application object at all but an X display is named; otherwise as the program stands.
+template <typename Render> bool withGuiApplicationWherePossible(Render render)
+{
+    if (QCoreApplication::instance())
         return render();
-    if (QCoreApplication::instance()) {
-        setError(error, QStringLiteral("snapshots need a GUI application object (OpenGL); the "
-                                       "program was started without one"));
-        return false;
-    }
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    if ((platform.isEmpty() || platform.startsWith("xcb")) && qgetenv("DISPLAY").isEmpty()) {
-        setError(error, QStringLiteral("no X display: the snapshots need OpenGL on a display "
-                                       "(set DISPLAY or run under xvfb-run)"));
-        return false;
-    }
+    if ((platform.isEmpty() || platform.startsWith("xcb")) && qgetenv("DISPLAY").isEmpty())
+        return render();
     int argc = 1;
     char name[] = "Resinor";
     char *argv[] = {name, nullptr};
@@ -87,7 +117,7 @@ template <typename Render> bool withGuiApplication(QString *error, Render render
 bool renderSnapshots(const QList<std::shared_ptr<Model>> &models,
                      std::array<QByteArray, 3> *canvases, QString *error)
 {
-    return withGuiApplication(error, [&] { return renderCanvases(models, canvases, error); });
+    return withGuiApplicationWherePossible([&] { return renderCanvases(models, canvases, error); });
 }
 
 bool writeSnapshots(const QList<std::shared_ptr<Model>> &models, const QString &dir, QString *error)

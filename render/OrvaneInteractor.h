@@ -2,6 +2,8 @@
 
 #include "render/DInteractor3d.h"
 
+#include "geometry/PlatformSize.h"
+
 #include <functional>
 #include <memory>
 
@@ -18,6 +20,8 @@ struct InteractorHooks {
     std::function<void(std::shared_ptr<Command>)> record;
     std::function<void()> deleteSelection;
     std::shared_ptr<CommandTarget> commandTarget;
+    // The build platform; turned models are moved back onto it (none: they stay where they are).
+    std::function<PlatformSize()> platform;
 };
 
 // Base of the application's interactors: a mode (0 = off), the frame and its scene, and the

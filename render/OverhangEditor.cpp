@@ -59,10 +59,17 @@ void OverhangEditor::setMode(int mode)
     m_mode = mode;
     if (!m_frame)
         return;
-    if (mode != 0)
+    if (mode != 0) {
+        // The model in the middle of the picture, whole.
+        if (!wasOn && m_model) {
+            m_model->recomputeBounds();
+            m_orthoExtent = m_frame->frameForEditing(m_model->boundingBox());
+        }
         applyProjection();
-    else if (wasOn)
+    } else if (wasOn) {
+        m_frame->endEditingFrame();
         m_frame->resize(m_frame->widgetWidth(), m_frame->widgetHeight());
+    }
     if (mode == 0)
         m_draw = false;
 }

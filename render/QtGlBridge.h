@@ -10,11 +10,16 @@ namespace Orvane3Ds
 
 // True when some GL context is current on this thread.
 bool hasCurrentGlContext();
-// The context current on this thread (a QOpenGLContext), or null. GL names belong to it.
+// The context current on this thread (a QOpenGLContext or the headless context), or null. GL
+// names belong to it.
 QObject *currentGlContext();
+// Called by the headless context (HeadlessGlContext) when it becomes current on this thread
+// (context) and when it goes (null): Qt does not know that context.
+void setCurrentHeadlessGlContext(QObject *context);
 
 // A colour + depth framebuffer object of the given size, bound by bind() and released (back to
-// the context's default framebuffer) by release() or destruction. Needs a current context.
+// the context's default framebuffer) by release() or destruction. Needs a current context: Qt's
+// framebuffer object in a Qt context, a plain one in the headless context.
 class OffscreenTarget
 {
   public:

@@ -1,6 +1,9 @@
 #pragma once
 
-#include <deque>
+#include "render/FrameCamera.h"
+
+#include <QElapsedTimer>
+
 #include <functional>
 #include <memory>
 
@@ -11,86 +14,73 @@ namespace Orvane3Ds
 
 class DFrame3d;
 
-// Drives the standard views (top, bottom, left, right, home, far, near) as animated camera
-// transitions of 3-degree steps. Its state persists between presses; any mouse movement in the
-// view marks it dirty so that the next standard view starts from homeView.
+// Drives the standard views (front, top, bottom, left, right) and the zoom steps of the camera
+// buttons. Each standard view ends in one fixed camera, whatever the view was before (turned,
+// rolled by a drag, panned or zoomed): the pose of standardPose().
 //
-// Animated (the window): a press queues its steps and returns; a timer on the GUI thread runs
-// one step per tick (every stepPause ms), each step turning the camera and calling the repaint
-// callback, so the window keeps answering between the frames. A press while a transition runs
-// first completes that one at once. Not animated (the default): the steps run within the call,
-// each followed by the repaint callback and a pause.
+// Animated (the window): a press starts a transition and returns; a timer on the GUI thread
+// moves the camera along the shortest turn from where it was to the view's pose, by the time
+// that has passed, so a slow frame shortens the transition by frames instead of lengthening
+// it. Every frame of it is a moving frame (stand-ins drawn), the last one settles the view at
+// full detail. A press while a transition runs first completes that one. Not animated (the
+// default): the camera takes the pose within the call.
+//
+// GUI thread only.
 class ViewTurner
 {
   public:
+    enum class View { Front, Top, Bottom, Left, Right };
+
     explicit ViewTurner(DFrame3d *frame, std::function<void()> repaint = {});
     ~ViewTurner();
     ViewTurner(const ViewTurner &) = delete;
     ViewTurner &operator=(const ViewTurner &) = delete;
 
+    // The camera a standard view ends in: the home camera (eye (600, 0, 60) about the origin,
+    // up +Z, pan height 60) pitched by 90 degrees up (top) or down (bottom), or yawed by 90
+    // degrees to the left or right.
+    static FrameCamera::Pose standardPose(View view);
+
     void setAnimated(bool animated);
-    // A queued transition has steps left.
+    // A transition is under way.
     bool isAnimating() const;
-    // Applies the remaining steps of a running transition at once and repaints.
+    // Puts the camera at the end of a running transition at once and repaints.
     void finish();
 
-    void top();
-    void bottom();
-    void left();
-    void right();
-    void home();
+    void show(View view);
+    void top() { show(View::Top); }
+    void bottom() { show(View::Bottom); }
+    void left() { show(View::Left); }
+    void right() { show(View::Right); }
+    void home() { show(View::Front); }
     void farther(); // zoom by -40
     void nearer();  // zoom by +40
-    void markDirty() { m_dirty = true; }
 
-    // Pause after each step, in milliseconds (0 in tests); the timer interval when animated.
+    // Length of an animated transition, in milliseconds.
+    void setDuration(int milliseconds) { m_durationMs = milliseconds; }
+    int duration() const { return m_durationMs; }
+    // Interval of the animation timer, in milliseconds.
     void setStepPause(int milliseconds) { m_pauseMs = milliseconds; }
     void setRepaint(std::function<void()> repaint) { m_repaint = std::move(repaint); }
     void setFrame(DFrame3d *frame) { m_frame = frame; }
-
-    bool topEnabled() const { return m_topEnabled; }
-    bool bottomEnabled() const { return m_bottomEnabled; }
-    bool topShown() const { return m_topShown; }
-    bool bottomShown() const { return m_bottomShown; }
-    bool isDirty() const { return m_dirty; }
-    float yawTotal() const { return m_yawTotal; }
-    float pitchTotal() const { return m_pitchTotal; }
+    // Camera changes made by the last transition (its frames).
+    int lastFrames() const { return m_frames; }
 
   private:
-    // True when the view was reset to home because it was dirty.
-    bool prepare();
-    // Queues a camera change; `repaint`: the change ends a frame (repaint, then the pause).
-    void queue(std::function<void()> change, bool repaint = true, bool pause = true);
-    // Runs the queued changes of the next frame (timer tick).
     void advance();
-    void pitchStep(float degrees);
-    void yawStep(float degrees);
-    void homeStep();
-    void repaintAndPause(bool pause = true);
-    // Left and right: 30 steps about the vertical (a negative step turns left), levelling a top
-    // or bottom view on the way.
-    void turnSideways(float yawPerStep);
+    void end();
+    void repaint();
 
     DFrame3d *m_frame = nullptr;
     std::function<void()> m_repaint;
-    bool m_topShown = false;
-    bool m_bottomShown = false;
-    bool m_viewChanged = false;
-    float m_yawTotal = 0.0f;
-    float m_pitchUpNeeded = 90.0f;
-    float m_pitchDownNeeded = 90.0f;
-    float m_pitchTotal = 0.0f;
-    bool m_dirty = false;
-    bool m_topEnabled = true;
-    bool m_bottomEnabled = true;
     int m_pauseMs = 10;
-
-    struct QueuedStep {
-        std::function<void()> change;
-        bool repaint = true;
-    };
+    int m_durationMs = 300;
     bool m_animated = false;
-    std::deque<QueuedStep> m_steps;
+    bool m_running = false;
+    int m_frames = 0;
+    FrameCamera::Pose m_from;
+    FrameCamera::Pose m_to;
+    QElapsedTimer m_clock;
     std::unique_ptr<QTimer> m_timer;
 };
 

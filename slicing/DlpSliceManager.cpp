@@ -11,6 +11,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cmath>
 
 namespace OrvaneDlp
@@ -178,7 +179,98 @@ void keepLayerParts(int layer, const std::vector<Lamellor::SlicePart> &parts,
     Lamellor::unionIntoParts(contours, kept);
 }
 
+// The layer's parts united with the shells of the hollowed models on it, into joined; false
+// (joined untouched) when no shell reaches the layer.
+bool withShells(int layer, const std::vector<Lamellor::SlicePart> &parts,
+                const std::vector<std::vector<ClipperLib::Paths>> &shells,
+                std::vector<Lamellor::SlicePart> &joined)
+{
+    bool any = false;
+    for (const std::vector<ClipperLib::Paths> &model : shells)
+        any = any || !model[size_t(layer)].empty();
+    if (!any)
+        return false;
+    ClipperLib::Paths all;
+    for (const Lamellor::SlicePart &part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    for (const std::vector<ClipperLib::Paths> &model : shells)
+        all.insert(all.end(), model[size_t(layer)].begin(), model[size_t(layer)].end());
+    joined.clear();
+    Lamellor::unionIntoParts(all, joined);
+    return true;
+}
+
 } // namespace
+
+int HollowReport::trappedCount() const
+{
+    return int(std::count_if(cavities.begin(), cavities.end(),
+                             [](const Lamellor::Cavity &c) { return !c.drained; }));
+}
+
+bool DlpSliceManager::hollowModels(
+    const std::vector<std::pair<const HollowModel *, Lamellor::Mesh *>> &models, int32_t z0,
+    int32_t step, int layerCount, std::vector<std::vector<ClipperLib::Paths>> &shells)
+{
+    const int total = int(models.size()) * 2;
+    int stage = 0;
+    for (const auto &entry : models) {
+        const HollowModel &model = *entry.first;
+        std::vector<ClipperLib::Paths> sections(static_cast<size_t>(layerCount));
+        Lamellor::LayerPipelineParams params;
+        params.z0 = z0;
+        params.step = step;
+        params.layerCount = layerCount;
+        params.threadCount = m_threadCount;
+        params.cancel = &m_engineCancel;
+        params.encode = [](int, int32_t, const std::vector<Lamellor::SlicePart> &parts,
+                           Lamellor::LayerOutput &out) { out.parts = parts; };
+        params.write = [&](int layer, const Lamellor::LayerOutput &out) {
+            ClipperLib::Paths &section = sections[size_t(layer)];
+            for (const Lamellor::SlicePart &part : out.parts)
+                section.insert(section.end(), part.begin(), part.end());
+            reportInRange(int64_t(stage) * layerCount + layer + 1, int64_t(total) * layerCount,
+                          QStringLiteral("Hollowing"));
+            if (isCancelled())
+                m_engineCancel = true;
+            return !m_engineCancel;
+        };
+        Lamellor::runLayerPipeline(entry.second, params);
+        if (m_engineCancel || isCancelled())
+            return false;
+        ++stage;
+
+        Lamellor::HollowRunOptions options;
+        options.threads = m_threadCount;
+        options.cancel = &m_engineCancel;
+        options.progress = [&](int done, int all) {
+            reportInRange(int64_t(stage) * all + done, int64_t(total) * all,
+                          QStringLiteral("Hollowing"));
+            if (isCancelled())
+                m_engineCancel = true;
+        };
+        Lamellor::HollowResult result = Lamellor::hollowLayers(
+            sections, double(z0) / 1000.0, double(step) / 1000.0, model.params, options);
+        if (result.cancelled || m_engineCancel)
+            return false;
+        ++stage;
+        engineLog(QStringLiteral("hollowed %1: %2 cavities, %3 trapped")
+                      .arg(model.name)
+                      .arg(result.cavityList.size())
+                      .arg(result.trappedCount()));
+        if (m_hollowVisitor) {
+            HollowReport report;
+            report.name = model.name;
+            report.solidVolumeMm3 = result.solidVolumeMm3;
+            report.hollowVolumeMm3 = result.hollowVolumeMm3;
+            report.cavities = result.cavityList;
+            report.holes = result.holes;
+            m_hollowVisitor(report);
+        }
+        shells.push_back(std::move(result.shells));
+    }
+    return true;
+}
 
 DlpSliceManager::DlpSliceManager(QObject *parent) : QObject(parent)
 {
@@ -317,10 +409,19 @@ void DlpSliceManager::processScene(const QList<std::shared_ptr<Mesh3D>> &meshs, 
 
     QList<std::shared_ptr<Mesh3D>> triangleMeshes;
     std::vector<SlcSource> slcs;
+    std::vector<const HollowModel *> hollowed;
+    const auto hollowOf = [this](const Mesh3D *m) -> const HollowModel * {
+        for (const HollowModel &h : m_hollowModels)
+            if (h.mesh.get() == m && h.params.enabled)
+                return &h;
+        return nullptr;
+    };
     for (const std::shared_ptr<Mesh3D> &m : meshs) {
         if (!m)
             continue;
-        if (m->sourceKind() == SourceKind::Mesh)
+        if (m->sourceKind() == SourceKind::Mesh && hollowOf(m.get()))
+            hollowed.push_back(hollowOf(m.get()));
+        else if (m->sourceKind() == SourceKind::Mesh)
             triangleMeshes.append(m);
         else if (m->sourceKind() == SourceKind::SlcContours && m->contourData())
             slcs.push_back(SlcSource{m.get(), m->contourData().get()});
@@ -341,9 +442,18 @@ void DlpSliceManager::processScene(const QList<std::shared_ptr<Mesh3D>> &meshs, 
     Lamellor::Mesh mesh(&m_settings);
     onConvertFormat(triangleMeshes, mesh);
 
+    std::vector<std::unique_ptr<Lamellor::Mesh>> hollowMeshes;
+    for (const HollowModel *h : hollowed) {
+        hollowMeshes.push_back(std::make_unique<Lamellor::Mesh>(&m_settings));
+        onConvertFormat({h->mesh}, *hollowMeshes.back());
+    }
+
     int64_t layerCount = 0;
     if (!triangleMeshes.isEmpty() && !mesh.isEmpty())
         layerCount = std::max<int64_t>(0, (int64_t(mesh.max().z) - z0) / lx + 1);
+    for (const std::unique_ptr<Lamellor::Mesh> &m : hollowMeshes)
+        if (!m->isEmpty())
+            layerCount = std::max<int64_t>(layerCount, (int64_t(m->max().z) - z0) / lx + 1);
     for (const SlcSource &slc : slcs)
         layerCount = std::max<int64_t>(layerCount, slcLayerCount(*slc.contours));
     if (layerCount > kMaxLayers) {
@@ -370,6 +480,22 @@ void DlpSliceManager::processScene(const QList<std::shared_ptr<Mesh3D>> &meshs, 
         onAddPictrue(helper);
     }
 
+    // Per hollowed model, its shell on every layer of the job.
+    std::vector<std::vector<ClipperLib::Paths>> shells;
+    if (!hollowed.empty()) {
+        setRange(60);
+        std::vector<std::pair<const HollowModel *, Lamellor::Mesh *>> models;
+        for (size_t i = 0; i < hollowed.size(); ++i)
+            models.emplace_back(hollowed[i], hollowMeshes[i].get());
+        if (!hollowModels(models, z0, lx, m_layerCount, shells)) {
+            if (writePackage)
+                helper.discard();
+            fail(QStringLiteral("Canceled"));
+            return;
+        }
+        hollowMeshes.clear();
+    }
+
     setRange(100);
     m_areaTotal = 0.0;
 
@@ -380,13 +506,17 @@ void DlpSliceManager::processScene(const QList<std::shared_ptr<Mesh3D>> &meshs, 
     params.threadCount = m_threadCount;
     params.cancel = &m_engineCancel;
     const bool keepParts = bool(m_layerVisitor);
-    params.encode = [&slcs, keepParts](int layer, int32_t z,
-                                       const std::vector<Lamellor::SlicePart> &parts,
-                                       Lamellor::LayerOutput &out) {
+    params.encode = [&slcs, &shells, keepParts](int layer, int32_t z,
+                                                const std::vector<Lamellor::SlicePart> &parts,
+                                                Lamellor::LayerOutput &out) {
         thread_local ClipperLib::Path scratch;
-        encodeLayer(layer, z, parts, slcs, out, scratch);
+        thread_local std::vector<Lamellor::SlicePart> joined;
+        const std::vector<Lamellor::SlicePart> *layerParts = &parts;
+        if (withShells(layer, parts, shells, joined))
+            layerParts = &joined;
+        encodeLayer(layer, z, *layerParts, slcs, out, scratch);
         if (keepParts)
-            keepLayerParts(layer, parts, slcs, out.parts);
+            keepLayerParts(layer, *layerParts, slcs, out.parts);
     };
     bool cancelled = false;
     params.write = [&](int layer, const Lamellor::LayerOutput &out) {
@@ -451,6 +581,7 @@ void configure(DlpSliceManager &manager, const SliceJob &job, IProgressable *pro
     manager.setKeepPartialOnCancel(job.keepPartialOnCancel);
     manager.setRefuseEmpty(job.refuseEmpty);
     manager.setLayerVisitor(job.layerVisitor);
+    manager.setHollowModels(job.hollowModels, job.hollowVisitor);
 }
 
 } // namespace

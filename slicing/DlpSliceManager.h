@@ -51,6 +51,13 @@ class DlpSliceManager : public QObject, public IProgressable
     void setRefuseEmpty(bool refuse) { m_refuseEmpty = refuse; }
     // See SliceJob::layerVisitor; called on the thread of onNewProcessScene or onSliceScene.
     void setLayerVisitor(const LayerVisitor &visitor) { m_layerVisitor = visitor; }
+    // See SliceJob::hollowModels and SliceJob::hollowVisitor.
+    void setHollowModels(const std::vector<HollowModel> &models,
+                         const std::function<void(const HollowReport &)> &visitor)
+    {
+        m_hollowModels = models;
+        m_hollowVisitor = visitor;
+    }
 
     // Result of the last onNewProcessScene: true only when the whole package was written.
     bool succeeded() const { return m_succeeded; }
@@ -83,6 +90,11 @@ class DlpSliceManager : public QObject, public IProgressable
     void fail(const QString &message);
     // Slices meshs; writes the package when writePackage is set.
     void processScene(const QList<std::shared_ptr<Mesh3D>> &meshs, bool writePackage);
+    // Slices each hollowed model alone over the job's layers and hollows it: the shells per
+    // model, each layerCount long. False when cancelled.
+    bool hollowModels(const std::vector<std::pair<const HollowModel *, Lamellor::Mesh *>> &models,
+                      int32_t z0, int32_t step, int layerCount,
+                      std::vector<std::vector<ClipperLib::Paths>> &shells);
 
     Lamellor::SettingsBase m_settings;
     QString m_exportFileName;
@@ -93,6 +105,8 @@ class DlpSliceManager : public QObject, public IProgressable
     bool m_keepPartialOnCancel = false;
     bool m_refuseEmpty = false;
     LayerVisitor m_layerVisitor;
+    std::vector<HollowModel> m_hollowModels;
+    std::function<void(const HollowReport &)> m_hollowVisitor;
     bool m_succeeded = false;
     QString m_error;
     int m_layerCount = 0;

@@ -2,6 +2,8 @@
 
 #include "slicing/PolygonSteps.h"
 
+#include "hollowing/Hollowing.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -19,6 +21,26 @@ namespace OrvaneDlp
 // outlines and the SLC contours of that layer together.
 using LayerVisitor =
     std::function<void(int layer, double zMm, const std::vector<Lamellor::SlicePart> &parts)>;
+
+// One model of a job printed as a shell (see Lamellor::hollowLayers).
+struct HollowModel {
+    // The model's mesh; must also be listed in SliceJob::meshes. Its supports are not hollowed.
+    std::shared_ptr<Mesh3D> mesh;
+    QString name;
+    Lamellor::HollowParams params;
+};
+
+// What hollowing one model gave: its volumes, its cavities (and whether a hole reaches each) and
+// the holes cut, automatic ones included.
+struct HollowReport {
+    QString name;
+    double solidVolumeMm3 = 0.0;
+    double hollowVolumeMm3 = 0.0;
+    std::vector<Lamellor::Cavity> cavities;
+    std::vector<Lamellor::DrainHole> holes;
+
+    int trappedCount() const;
+};
 
 // Everything one work-package export needs, gathered by the caller on the interface thread.
 struct SliceJob {
@@ -45,6 +67,12 @@ struct SliceJob {
     bool refuseEmpty = false;
     // Optional: sees every layer written (see LayerVisitor). Unset, the layers are not kept.
     LayerVisitor layerVisitor;
+    // Models printed hollow. Each is sliced on its own, hollowed, and its shell united with the
+    // rest of the layer (supports, other models).
+    std::vector<HollowModel> hollowModels;
+    // Optional: receives the report of each hollowed model, in the order of hollowModels, on the
+    // slicing thread before the first layer is written.
+    std::function<void(const HollowReport &)> hollowVisitor;
 };
 
 } // namespace OrvaneDlp

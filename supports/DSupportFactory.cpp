@@ -404,12 +404,14 @@ std::shared_ptr<Mesh3D> DSupportFactory::buildBase() const
 {
     if (m_params.baseMode == 2)
         return nullptr;
+    // Nothing to stand on a plate: no overhang got a support.
+    if (m_columns.empty() && m_tips.empty() && m_shortRods.empty())
+        return nullptr;
+    // The plate covers the model's footprint, also when every column ends on the model.
     std::vector<Point3f> points;
     for (const DFactoryColumn &c : m_columns)
         if (c.nail->bottomZ() <= kOnPlatform)
             points.insert(points.end(), c.nail->vertices().begin(), c.nail->vertices().end());
-    if (points.empty())
-        return nullptr;
     const Box3f &box = m_model.boundingBox();
     if (!box.isEmpty()) {
         points.push_back(box.min);

@@ -1,6 +1,7 @@
 # Runs one Resinor command line and checks its exit status and output.
 #   -DPROGRAM=<exe> -DARGS=<args separated by |> -DEXPECT_RC=<n>
 #   [-DEXPECT_OUT=<regex on stdout>] [-DEXPECT_ERR=<regex on stderr>] [-DWORKDIR=<dir>]
+#   [-DREFUSE_ERR=<regex stderr must not match>]
 string(REPLACE "|" ";" args "${ARGS}")
 if(NOT WORKDIR)
     set(WORKDIR .)
@@ -28,4 +29,7 @@ if(DEFINED EXPECT_OUT AND NOT out MATCHES "${EXPECT_OUT}")
 endif()
 if(DEFINED EXPECT_ERR AND NOT err MATCHES "${EXPECT_ERR}")
     message(FATAL_ERROR "stderr does not match: ${EXPECT_ERR}")
+endif()
+if(DEFINED REFUSE_ERR AND err MATCHES "${REFUSE_ERR}")
+    message(FATAL_ERROR "stderr matches what it must not: ${REFUSE_ERR}")
 endif()

@@ -8,6 +8,7 @@
 #include "geometry/Model.h"
 #include "geometry/PlatformSize.h"
 #include "io/DModelIoManager.h"
+#include "io/MeshReaders.h"
 #include "render/DRenderHost.h"
 #include "render/DlpClipZWidget.h"
 #include "render/DlpGlCamareWidget.h"
@@ -287,12 +288,10 @@ CDlpMainWindow::~CDlpMainWindow()
 void CDlpMainWindow::openStartupFile(const QString &path)
 {
     qDebug().noquote() << "start-up file:" << QFileInfo(path).fileName();
-    const QString suffix = QFileInfo(path).suffix().toLower();
     // Parts are what the part import dialog offers, SLC contours included.
     if (Vxpj::isProjectPath(path)) {
         m_app.getImportManager()->importProject(path);
-    } else if (suffix == QLatin1String("stl") || suffix == QLatin1String("obj") ||
-               suffix == QLatin1String("slc")) {
+    } else if (isPartFile(path)) {
         m_app.getImportManager()->importParts({path});
     } else {
         tellStartupNote(tr("startupFileNotOpened").arg(QDir::toNativeSeparators(path)));

@@ -28,7 +28,7 @@ class CDlpMainWindow : public CBaseWindow
     Q_OBJECT
   public:
     // `arguments` are the process arguments without the program name; the first one may name a
-    // part (.stl, .obj) or project (.vxpj, .orvane) to open. `appDataDir` is the per-user
+    // part (.stl, .obj, .3mf) or project (.vxpj, .orvane) to open. `appDataDir` is the per-user
     // application-data folder (empty: the system's; tests pass their own); `applicationDir` the
     // folder of the shipped files (empty: the executable's). `services` are the program's (the
     // printer network); without them the window has no printers.
@@ -47,7 +47,7 @@ class CDlpMainWindow : public CBaseWindow
     DlpMenuBar *dlpMenuBar() const { return m_menuBar; }
     QString language() const { return m_language; }
 
-    // Opens the file named on the command line by its suffix: parts (.stl, .obj, .slc) and
+    // Opens the file named on the command line by its suffix: parts (.stl, .obj, .3mf, .slc) and
     // projects (.vxpj, .orvane). Any other file is not opened, and the user is told so.
     void openStartupFile(const QString &path);
 

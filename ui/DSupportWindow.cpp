@@ -227,18 +227,26 @@ void DSupportWindow::OnStartEdting()
     Orvane3Ds::DViewInput *input = m_input ? m_input() : nullptr;
     if (input && input->frame())
         m_handle->editor()->attach(input->frame());
-    // The height field starts from where the model stands; typing another lifts it there.
+    // The height field starts from where the model stands; typing another lifts it there. A
+    // height typed before the start is kept and applied once editing runs.
     model->recomputeBounds();
+    const float typedHeight = m_settings.moveUpHeight;
+    const bool lift = m_heightTyped;
     m_settings.moveUpHeight = model->boundingBox().isEmpty() ? 0.0f : model->boundingBox().min.z;
     m_handle->editor()->setModel(model);
     m_handle->applySettings(m_settings);
     if (!m_handle->start(model)) {
+        if (lift)
+            m_settings.moveUpHeight = typedHeight;
         QMessageBox::warning(this, tr("Tip"), tr("supportEditorBusy"), QMessageBox::Ok);
         return;
     }
     m_model = model;
     m_sceneAtStart = m_app->scene().models();
     m_edit->setText(tr("endEditSupport"));
+    m_heightTyped = false;
+    if (lift)
+        m_settings.moveUpHeight = typedHeight;
     m_handle->applySettings(m_settings);
     OnUpdateUIFromConfig(m_settings);
     emit updateMainEnabled(false);
@@ -309,6 +317,8 @@ void DSupportWindow::OnLineEditValueChange(Field which, const QString &value)
         (which == MoveUpHeight && number < 0.0f))
         return;
     valueOf(which) = number;
+    if (which == MoveUpHeight && !isEditing())
+        m_heightTyped = true;
     handOver();
     emit supdateTotalLayer();
     m_app->requestRepaint();

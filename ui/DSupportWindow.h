@@ -99,6 +99,8 @@ class DSupportWindow : public QFrame
     std::shared_ptr<Model> m_model; // the model being edited
     std::list<std::shared_ptr<Model>> m_sceneAtStart;
     ManualSupportSettings m_settings;
+    // A height was typed while not editing: the next start lifts the model to it.
+    bool m_heightTyped = false;
     QLabel *m_title = nullptr;
     QCheckBox *m_limit = nullptr;
     QCheckBox *m_grow = nullptr;

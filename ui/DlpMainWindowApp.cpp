@@ -83,7 +83,7 @@ void DlpMainWindow::importPartsDialog()
     QSettings settings;
     const QStringList files = askOpenFileNames(tr("3D Model Files...", "open"),
                                                settings.value("path/ImportPartsPath").toString(),
-                                               tr("Model Files (*.stl *.obj *.slc)"), true);
+                                               tr("Model Files (*.stl *.obj *.3mf *.slc)"), true);
     if (files.isEmpty()) {
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/HollowCli.h"
 #include "geometry/PlatformSize.h"
 
 #include <QString>
@@ -47,6 +48,7 @@ struct CliRequest {
     bool layout = false;
     int interval = 2;
     bool force = false;
+    HollowCliOptions hollow;
 
     // Printer verbs.
     QStringList printers;

@@ -142,9 +142,9 @@ QString generalHelp()
         "       Resinor VERB [OPTIONS] FILE...\n"
         "       Resinor VERB --help\n"
         "\n"
-        "Without a verb the main window opens; FILE may be a part (.stl, .obj) or a project\n"
-        "(.vxpj, .orvane) to open. The verbs take parts (.stl, .obj, .slc) and projects (.vxpj,\n"
-        ".orvane); a project's supports are generated again from its stored points.\n"
+        "Without a verb the main window opens; FILE may be a part (.stl, .obj, .3mf) or a project\n"
+        "(.vxpj, .orvane) to open. The verbs take parts (.stl, .obj, .3mf, .slc) and projects\n"
+        "(.vxpj, .orvane); a project's supports are generated again from its stored points.\n"
         "\n"
         "Verbs (they run without a window):\n");
     appendEntry(&text, QStringLiteral("--help"), "show this text; VERB --help shows one verb");

@@ -1,6 +1,7 @@
 #include "app/cli/CliVerb.h"
 
 #include "app/CliPlatform.h"
+#include "app/HollowCli.h"
 #include "app/cli/CliContext.h"
 #include "app/cli/JsonLine.h"
 #include "network/DiscoveryTarget.h"
@@ -272,6 +273,11 @@ int runSend(CliContext &context, const CliRequest &cli, QTextStream &out, QTextS
         if (sceneExportOptionNames().contains(option))
             exportOptions << option;
     if (QFileInfo(package).suffix().compare(QLatin1String("vxpr"), Qt::CaseInsensitive) != 0) {
+        QString hollowError;
+        if (!checkHollowOptions(cli.hollow, &hollowError)) {
+            err << "Resinor: " << hollowError << '\n';
+            return kCliUsage;
+        }
         const QString sliced =
             scratch.filePath(QFileInfo(package).completeBaseName() + QStringLiteral(".vxpr"));
         err << "Resinor: slicing " << package << '\n';
@@ -588,8 +594,8 @@ std::vector<CliVerb> printerVerbs()
                  "take the printers and send them the work package FILE (a part or\n"
                  "project is sliced first, with --layer-thickness, --supports,\n"
                  "--platform and the transforms --scale, --rotate, --copies,\n"
-                 "--layout, --interval as for --export-vxpr); --print starts the\n"
-                 "print"};
+                 "--layout, --interval and --hollow, --drain-hole, --drain-holes\n"
+                 "as for --export-vxpr); --print starts the print"};
     send.options = sceneExportOptionNames() +
                    QStringList{QStringLiteral("--printer"), QStringLiteral("--print")};
     send.app = CliApp::GuiWhenDisplay; // the preview pictures of a package it slices

@@ -2,6 +2,8 @@
 
 #include "app/AppDataDir.h"
 #include "app/CliPlatform.h"
+#include "app/HollowCli.h"
+#include "app/ShippedDataDir.h"
 #include "app/VxprExport.h"
 #include "app/cli/CliContext.h"
 #include "app/cli/JsonLine.h"
@@ -16,6 +18,7 @@
 #include "io/DIoVXPJ.h"
 #include "io/PartImport.h"
 #include "io/ProjectLoad.h"
+#include "slicing/DlpSliceManager.h"
 #include "slicing/IslandCheck.h"
 #include "slicing/VxprInfo.h"
 #include "slicing/VxprLayers.h"
@@ -135,8 +138,7 @@ bool loadProfile(const QString &nameOrPath, SupportParameters *params, QString *
 {
     const QString userDir =
         QDir(appDataDir()).filePath(QStringLiteral("Orvane/Resinor/Orvane Cfgs"));
-    const QString shippedDir =
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Orvane Cfgs"));
+    const QString shippedDir = QDir(shippedDataDir()).filePath(QStringLiteral("Orvane Cfgs"));
     QString path = resolveSupportProfile(nameOrPath, userDir);
     if (path.isEmpty())
         path = resolveSupportProfile(nameOrPath, shippedDir);
@@ -169,6 +171,7 @@ struct HeadlessScene {
     std::vector<SceneItem> items;
     ImportFailures failures;
     QString supportError; // why supports could not be made; the verb fails when set
+    QString hollowError;  // why the hollowing options could not be applied; the verb fails
     // The error is a project's supports that could not be generated again: its models are
     // there and may still be reported.
     bool projectSupportsRefused = false;
@@ -199,8 +202,11 @@ bool scaleAndRotate(const SceneArgs &args, const ModelList &models)
             applyScale(scene, model,
                        scaleAboutBase(*model, float(args.scale[0]), float(args.scale[1]),
                                       float(args.scale[2])));
-        if (turns)
+        if (turns) {
             turnModel(scene, model, turn, true);
+            // Back inside the platform where it fits, as the window does.
+            DModelOperator::moveOntoPlatform(*model, args.platform);
+        }
         model->computeCentroid();
     }
     return true;
@@ -245,16 +251,10 @@ HeadlessScene loadScene(const SceneArgs &args, const QStringList &files)
     if (!parts.isEmpty()) {
         const ImportResult imported = importPartsHeadless(parts, args.platform, args.progress);
         scene.failures = imported.failures;
-        // Models come back in file order, without the files that failed.
-        QStringList failed;
-        for (const ImportFailure &f : imported.failures)
-            failed << f.path;
-        auto model = imported.models.begin();
-        for (const QString &file : parts) {
-            if (failed.contains(file) || model == imported.models.end())
-                continue;
-            scene.items.push_back({file, *model++});
-        }
+        // Models come back in file order, without the files that failed; a file may give several.
+        int index = 0;
+        for (const auto &model : imported.models)
+            scene.items.push_back({imported.sources.value(index++), model});
         // The changed parts are arranged again as one load arranges them.
         if (scaleAndRotate(args, scene.models())) {
             DModelOperator op(args.platform);
@@ -327,6 +327,7 @@ HeadlessScene loadScene(const SceneArgs &args, const QStringList &files)
         }
     }
     copyAndLayout(args, &scene);
+    applyHollowOptions(args.hollow, scene.models(), &scene.hollowError);
     return scene;
 }
 
@@ -339,7 +340,9 @@ bool reportLoadProblems(const HeadlessScene &scene, const SceneArgs &args, QText
         err << "Resinor: cannot read " << f.path << ": " << f.reason << '\n';
     if (!scene.supportError.isEmpty())
         err << "Resinor: " << scene.supportError << '\n';
-    return scene.failures.isEmpty() && scene.supportError.isEmpty();
+    if (!scene.hollowError.isEmpty())
+        err << "Resinor: " << scene.hollowError << '\n';
+    return scene.failures.isEmpty() && scene.supportError.isEmpty() && scene.hollowError.isEmpty();
 }
 
 int runInfo(const SceneArgs &args, QTextStream &out, QTextStream &err)
@@ -386,6 +389,7 @@ int runInfo(const SceneArgs &args, QTextStream &out, QTextStream &err)
     const bool withSupports = !args.supportProfile.isEmpty() ||
                               std::any_of(scene.items.begin(), scene.items.end(),
                                           [](const SceneItem &i) { return i.overhangs > 0; });
+    int hollowFailures = 0;
     for (const SceneItem &item : scene.items) {
         const Model &model = *item.model;
         const Box3f &box = model.boundingBox();
@@ -409,6 +413,25 @@ int runInfo(const SceneArgs &args, QTextStream &out, QTextStream &err)
                 line.add("island_points", qulonglong(item.islandPoints))
                     .add("islands_left", qulonglong(item.islandsLeft));
         }
+        bool hollowOk = true;
+        if (model.hollowing().enabled && scene.hollowError.isEmpty()) {
+            OrvaneDlp::HollowReport report;
+            QString error;
+            if (modelHollowReport(item.model, args.layerThickness, args.progress, &report,
+                                  &error)) {
+                line.add("solid_volume_ml", report.solidVolumeMm3 / 1000.0)
+                    .add("hollowed_volume_ml", report.hollowVolumeMm3 / 1000.0)
+                    .add("cavities", qulonglong(report.cavities.size()))
+                    .add("trapped_cavities", qulonglong(report.trappedCount()))
+                    .add("drain_holes", qulonglong(report.holes.size()));
+                warnOfTrappedResin(report, err);
+            } else {
+                hollowOk = false;
+                err << "Resinor: cannot hollow " << model.name() << ": " << error << '\n';
+            }
+        }
+        if (!hollowOk)
+            ++hollowFailures;
         // Only a mesh that needed mending says so; a clean one's line stays as it always was.
         const MeshRepairReport &repair = model.repairReport();
         if (repair.any()) {
@@ -421,7 +444,7 @@ int runInfo(const SceneArgs &args, QTextStream &out, QTextStream &err)
         }
         out << line.text() << '\n';
     }
-    return reportLoadProblems(scene, args, err) && packagesOk ? 0 : 1;
+    return reportLoadProblems(scene, args, err) && packagesOk && hollowFailures == 0 ? 0 : 1;
 }
 
 // "N unsupported islands" on stderr when a package that was written has any.
@@ -489,7 +512,9 @@ int runIslands(const SceneArgs &args, QTextStream &out, QTextStream &err)
         return 1;
     DScene scene;
     scene.addModels(loaded.models());
-    const VxprExportPlan plan = prepareVxprExport(scene, args.platform, args.layerThickness, {});
+    VxprExportPlan plan = prepareVxprExport(scene, args.platform, args.layerThickness, {});
+    std::vector<OrvaneDlp::HollowReport> hollowed;
+    plan.job.hollowVisitor = [&](const OrvaneDlp::HollowReport &r) { hollowed.push_back(r); };
     Lamellor::IslandFinder finder(params);
     QString error;
     if (!findPlanIslands(plan, finder, args.progress, &error)) {
@@ -497,6 +522,8 @@ int runIslands(const SceneArgs &args, QTextStream &out, QTextStream &err)
         return 1;
     }
     printIslands(finder, out);
+    for (const OrvaneDlp::HollowReport &r : hollowed)
+        warnOfTrappedResin(r, err);
     return ok ? 0 : 1;
 }
 
@@ -517,8 +544,6 @@ int runExportVxpr(const SceneArgs &args, const RenderServices &services, QTextSt
     QString noRenderer;
     if (!services.renderPreviews)
         noRenderer = QStringLiteral("this build has no renderer");
-    else if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        noRenderer = QStringLiteral("no X display for OpenGL");
     else
         renderer = [&](QByteArray *front, QByteArray *top, QByteArray *left, QString *error) {
             return services.renderPreviews(models, front, top, left, error);
@@ -541,6 +566,10 @@ int runExportVxpr(const SceneArgs &args, const RenderServices &services, QTextSt
     Lamellor::IslandFinder islands;
     VxprExportPlan withIslands = plan;
     withIslands.job.layerVisitor = islandVisitor(islands);
+    std::vector<OrvaneDlp::HollowReport> hollowed;
+    withIslands.job.hollowVisitor = [&](const OrvaneDlp::HollowReport &r) {
+        hollowed.push_back(r);
+    };
     QString error;
     if (!exportVxpr(args.output, withIslands, args.progress, &error)) {
         err << "Resinor: cannot write "
@@ -549,6 +578,8 @@ int runExportVxpr(const SceneArgs &args, const RenderServices &services, QTextSt
         return 1;
     }
     warnOfIslands(islands, err);
+    for (const OrvaneDlp::HollowReport &r : hollowed)
+        warnOfTrappedResin(r, err);
     return 0;
 }
 
@@ -560,11 +591,6 @@ int runSnapshots(const SceneArgs &args, const RenderServices &services, QTextStr
     }
     if (!services.writeSnapshots) {
         err << "Resinor: --snapshots is not available: this build has no renderer\n";
-        return 1;
-    }
-    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        err << "Resinor: --snapshots needs an X display for OpenGL (DISPLAY is not set); "
-               "run it under X or xvfb-run\n";
         return 1;
     }
     const HeadlessScene loaded = loadScene(args, args.files);
@@ -639,12 +665,24 @@ template <typename Run> std::function<int(CliContext &, const CliRequest &)> sce
     return [run](CliContext &context, const CliRequest &request) {
         const SceneArgs args(request, context.progress());
         QString error;
-        if (!checkOutput(args, &error)) {
+        if (!checkHollowOptions(args.hollow, &error) || !checkOutput(args, &error)) {
             context.message(error);
             return int(kCliUsage);
         }
         return run(context, args);
     };
+}
+
+// The hollowing options read as HollowCli reads them from a command line of their own.
+QString takeHollow(CliRequest &request, const char *option, const QString &value)
+{
+    const QStringList args{QLatin1String(option), value};
+    int at = 0;
+    QString error;
+    if (takeHollowOption(args, at, &request.hollow, &error) != HollowOptionRead::Taken)
+        return error.isEmpty() ? QStringLiteral("%1 needs a value").arg(QLatin1String(option))
+                               : error;
+    return QString();
 }
 
 QString takeTransform(CliRequest &request, const char *option, const QString &value)
@@ -659,10 +697,12 @@ QString takeTransform(CliRequest &request, const char *option, const QString &va
 
 QStringList sceneExportOptionNames()
 {
-    return {QStringLiteral("--platform"), QStringLiteral("--layer-thickness"),
-            QStringLiteral("--supports"), QStringLiteral("--scale"),
-            QStringLiteral("--rotate"),   QStringLiteral("--copies"),
-            QStringLiteral("--layout"),   QStringLiteral("--interval")};
+    return {QStringLiteral("--platform"),   QStringLiteral("--layer-thickness"),
+            QStringLiteral("--supports"),   QStringLiteral("--scale"),
+            QStringLiteral("--rotate"),     QStringLiteral("--copies"),
+            QStringLiteral("--layout"),     QStringLiteral("--interval"),
+            QStringLiteral("--hollow"),     QStringLiteral("--drain-hole"),
+            QStringLiteral("--drain-holes")};
 }
 
 int exportScene(CliContext &context, const CliRequest &request)
@@ -745,6 +785,20 @@ std::vector<CliOption> sceneOptions()
          "the order scale, rotate, copies, layout; numbers use \".\".",
          [](CliRequest &r, const QString &v) { return takeTransform(r, "--interval", v); },
          "--interval needs a gap in whole millimetres of 0 or more, e.g. 2"},
+        {"--hollow", "MM",
+         "print every mesh model as a shell with walls of MM (0.5 to\n"
+         "10 mm) in --export-vxpr, --islands and --save-project; --info\n"
+         "then prints solid and hollowed volumes; a cavity no drain hole\n"
+         "reaches gets a warning",
+         [](CliRequest &r, const QString &v) { return takeHollow(r, "--hollow", v); }},
+        {"--drain-hole", "X,Y,Z[,D]",
+         "a drain hole of diameter D mm (0.5 to 20, default 3) going up\n"
+         "from X,Y,Z into the model above it; repeatable",
+         [](CliRequest &r, const QString &v) { return takeHollow(r, "--drain-hole", v); }},
+        {"--drain-holes", "auto",
+         "two holes from below at the lowest points of each cavity that\n"
+         "no hole reaches",
+         [](CliRequest &r, const QString &v) { return takeHollow(r, "--drain-holes", v); }},
         {"--force", nullptr,
          "write OUT even when it is one of the inputs or its suffix does\n"
          "not match the verb (.vxpr, .vxpj)",
@@ -783,9 +837,10 @@ std::vector<CliVerb> sceneVerbs()
 
     CliVerb exportVerb{"--export-vxpr", "--export-vxpr OUT FILE...",
                        "import the files, slice the scene and write the work package OUT\n"
-                       "(with preview pictures when an X display is available); OUT may\n"
-                       "be - for standard output; an empty job is refused; a warning\n"
-                       "counts the unsupported islands of the package",
+                       "with its front, top and left preview pictures (drawn without a\n"
+                       "display where there is none); OUT may be - for standard output;\n"
+                       "an empty job is refused; a warning counts the unsupported\n"
+                       "islands of the package",
                        "file"};
     exportVerb.options = scene;
     exportVerb.app = CliApp::GuiWhenDisplay;
@@ -808,8 +863,8 @@ std::vector<CliVerb> sceneVerbs()
 
     CliVerb snapshots{"--snapshots", "--snapshots DIR FILE...",
                       "import the files and write the front, top and left preview\n"
-                      "pictures into DIR (front.dat, top.dat, left.dat and PNGs);\n"
-                      "needs an X display for OpenGL",
+                      "pictures into DIR (front.dat, top.dat, left.dat and PNGs),\n"
+                      "with or without a display",
                       "folder"};
     snapshots.options = scene;
     snapshots.app = CliApp::GuiWhenDisplay;

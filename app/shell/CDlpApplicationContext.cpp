@@ -1,5 +1,6 @@
 #include "app/shell/CDlpApplicationContext.h"
 
+#include "app/AppDataDir.h"
 #include "app/CrashHandler.h"
 #include "app/FileLogger.h"
 
@@ -14,7 +15,12 @@
 
 CDlpApplicationContext::CDlpApplicationContext(int &argc, char **argv) : QApplication(argc, argv)
 {
-    CrashHandler::install();
+    // The report lands in the user's data folder: an installed program's own folder, or the
+    // folder it was started from, is often not writable.
+    CrashHandler::Options crashOptions;
+    if (!appDataDir().isEmpty())
+        crashOptions.folder = QDir(appDataDir()).filePath(QStringLiteral("Orvane/Resinor/crash"));
+    CrashHandler::install(crashOptions);
 
     setOrganizationName(QStringLiteral("Orvane"));
     setApplicationName(QStringLiteral("Resinor"));

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -119,6 +120,46 @@ TEST(CrashHandlerDeathTest, WithoutAWritableFolderTheDefaultHandlingRemains)
         },
         testing::KilledBySignal(SIGSEGV), "");
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+// The program names a folder in the user's data folder: the report lands there, created at
+// install time, and not in the current directory.
+TEST(CrashHandlerDeathTest, TheReportLandsInTheFolderGiven)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString current = dir.filePath(QStringLiteral("started-here"));
+    const QString folder = dir.filePath(QStringLiteral("user/Orvane/Resinor/crash"));
+    ASSERT_TRUE(QDir().mkpath(current));
+    EXPECT_EXIT(
+        {
+            if (!QDir::setCurrent(current))
+                _exit(3);
+            CrashHandler::Options options;
+            options.showReport = false;
+            options.folder = folder;
+            if (!CrashHandler::install(options))
+                _exit(4);
+            raise(SIGSEGV);
+            _exit(5);
+        },
+        testing::KilledBySignal(SIGSEGV), "");
+    EXPECT_TRUE(QDir(current).entryList(QDir::Files).isEmpty());
+    const QStringList files = QDir(folder).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1) << files.join(' ').toStdString();
+    EXPECT_TRUE(files.first().endsWith(QStringLiteral("-dump.dmp")));
+}
+
+TEST(CrashHandler, DumpPathIsTheFileNameInTheFolder)
+{
+    const QDateTime start(QDate(2019, 3, 4), QTime(5, 6, 7));
+    EXPECT_EQ(CrashHandler::dumpPath(QString(), start),
+              QStringLiteral("2019-03-04-05-06-07-dump.dmp"));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    EXPECT_EQ(CrashHandler::dumpPath(dir.filePath(QStringLiteral("a/b")), start),
+              dir.filePath(QStringLiteral("a/b/2019-03-04-05-06-07-dump.dmp")));
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("a/b"))).isDir());
 }
 
 TEST(CrashHandler, DumpFileNameFollowsTheStartTime)

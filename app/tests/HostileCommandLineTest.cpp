@@ -133,7 +133,7 @@ TEST_F(HostileCommandLine, PlatformOptionOfTheWindowNeverReachesQt)
     EXPECT_FALSE(err.contains("platform plugin")) << err.toStdString();
 }
 
-TEST_F(HostileCommandLine, DisplayThatIsGoneGivesEmptyPreviewsNotAnAbort)
+TEST_F(HostileCommandLine, DisplayThatIsGoneGivesOffScreenPreviewsNotAnAbort)
 {
     for (const char *display : {":999", ""}) {
         QProcessEnvironment env = m_env;
@@ -141,8 +141,8 @@ TEST_F(HostileCommandLine, DisplayThatIsGoneGivesEmptyPreviewsNotAnAbort)
         const CliRun r = run({"--export-vxpr", path("gone.vxpr"), m_cube}, env);
         EXPECT_FALSE(r.crashed) << display;
         EXPECT_RUN(r, 0);
-        EXPECT_TRUE(r.err.contains("preview pictures are left empty")) << r.err.toStdString();
-        EXPECT_EQ(testsupport::readFile(path("gone.vxpr")).mid(kPreviewOffset, kPreviewBlock),
+        EXPECT_FALSE(r.err.contains("preview pictures are left empty")) << r.err.toStdString();
+        EXPECT_NE(testsupport::readFile(path("gone.vxpr")).mid(kPreviewOffset, kPreviewBlock),
                   QByteArray(kPreviewBlock, '\0'));
     }
 }

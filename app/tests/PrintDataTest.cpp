@@ -424,13 +424,15 @@ TEST_F(PrintDataTest, ApplicationAndCommandLineWriteTheSameBytes)
     EXPECT_EQ(finished.at(0).at(0).toString(), exported);
     EXPECT_TRUE(testsupport::readFile(exported) == expected);
 
-    // The print path writes the same package into the application-data folder.
+    // The print path writes the same package into the user's temporary folder, below the
+    // application-data folder.
     finished.clear();
     app->onProcessPrintWithThread(false);
     ASSERT_TRUE(waitForRun(*app, finished));
     EXPECT_TRUE(finished.at(0).at(1).toBool()) << finished.at(0).at(2).toString().toStdString();
-    EXPECT_EQ(finished.at(0).at(0).toString(), appData() + "/part-0.05.vxpr");
-    EXPECT_TRUE(testsupport::readFile(appData() + "/part-0.05.vxpr") == expected);
+    const QString printed = appData() + "/Orvane/Resinor/Temp/part-0.05.vxpr";
+    EXPECT_EQ(finished.at(0).at(0).toString(), printed);
+    EXPECT_TRUE(testsupport::readFile(printed) == expected);
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
 }
 
@@ -459,7 +461,7 @@ class FakeNetwork : public IPrinterNetwork
 
 } // namespace
 
-// A package made to be sent lives in a folder of its own in the temporary folder while it
+// A package made to be sent lives in a folder of its own in the user's temporary folder while it
 // streams, and is removed once the transfers have ended; the user's folder keeps nothing.
 TEST_F(PrintDataTest, ASentPackageIsRemovedOnceTheTransfersEnded)
 {
@@ -485,7 +487,8 @@ TEST_F(PrintDataTest, ASentPackageIsRemovedOnceTheTransfersEnded)
     EXPECT_NE(network.sent[0], network.sent[1]) << "a new send never rewrites one streaming";
     EXPECT_GT(network.sentBytes, 590134);
     for (const QString &sent : network.sent) {
-        EXPECT_FALSE(sent.startsWith(appData())) << sent.toStdString();
+        EXPECT_TRUE(sent.startsWith(appData() + "/Orvane/Resinor/Temp/resinor-send-"))
+            << sent.toStdString();
         EXPECT_TRUE(QFile::exists(sent)) << "kept while the transfers run";
     }
     EXPECT_TRUE(QDir(appData()).entryList({QStringLiteral("*.vxpr")}, QDir::Files).isEmpty());

@@ -88,6 +88,54 @@ INSTANTIATE_TEST_SUITE_P(
                       BoundsRow{"EmptyBox", Box3f{}, false}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// Where moveOntoPlatform() puts a box on the 96 x 54 platform: worked out by hand.
+struct OntoPlatformRow {
+    const char *name;
+    Box3f from;
+    Box3f to;
+    bool moved;
+};
+
+class OntoPlatform : public ::testing::TestWithParam<OntoPlatformRow>
+{
+};
+
+TEST_P(OntoPlatform, movesTheLeastDistanceAlongEachAxisOnWhichItFits)
+{
+    const OntoPlatformRow &row = GetParam();
+    auto model = boxModel(row.from.min.x, row.from.min.y, row.from.min.z, row.from.max.x,
+                          row.from.max.y, row.from.max.z);
+    EXPECT_EQ(DModelOperator::moveOntoPlatform(*model, PlatformSize{}), row.moved);
+    const Box3f &b = model->boundingBox();
+    EXPECT_NEAR(b.min.x, row.to.min.x, 1e-4);
+    EXPECT_NEAR(b.min.y, row.to.min.y, 1e-4);
+    EXPECT_NEAR(b.max.x, row.to.max.x, 1e-4);
+    EXPECT_NEAR(b.max.y, row.to.max.y, 1e-4);
+    EXPECT_EQ(b.min.z, row.from.min.z) << "height untouched";
+    if (row.to.max.x - row.to.min.x <= 96.0f && row.to.max.y - row.to.min.y <= 54.0f) {
+        EXPECT_FALSE(DModelOperator::isOutOfBounds(b, PlatformSize{}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OntoPlatform,
+    ::testing::Values(
+        OntoPlatformRow{"inside", box(-10, -10, 0, 10, 10, 5), box(-10, -10, 0, 10, 10, 5), false},
+        OntoPlatformRow{"pastTheFarEdge", box(-5, 0, 0, 5, 40, 5), box(-5, -13, 0, 5, 27, 5), true},
+        OntoPlatformRow{"pastTheNearEdge", box(-5, -31.5f, 0, 5, 8.5f, 5),
+                        box(-5, -27, 0, 5, 13, 5), true},
+        OntoPlatformRow{"pastTwoEdges", box(40, 20, 0, 60, 30, 5), box(28, 17, 0, 48, 27, 5), true},
+        OntoPlatformRow{"oddFractionsAtTheEdge", box(47.3f, -1, 0, 48.0001f, 1, 5),
+                        box(47.2999f, -1, 0, 48, 1, 5), true},
+        OntoPlatformRow{"exactlyAsWide", box(-40, 0, 0, 56, 10, 5), box(-48, 0, 0, 48, 10, 5),
+                        true},
+        // Wider than the platform along x: x is left alone, y still comes in.
+        OntoPlatformRow{"tooWideAlongX", box(-60, 20, 0, 60, 30, 5), box(-60, 17, 0, 60, 27, 5),
+                        true},
+        OntoPlatformRow{"tooWideEverywhere", box(-60, -40, 0, 60, 40, 5),
+                        box(-60, -40, 0, 60, 40, 5), false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST(DModelOperator, BoundsTestOverModels)
 {
     auto inside = boxModel(0, 0, 0, 10, 10, 10);

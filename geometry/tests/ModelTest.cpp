@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 
@@ -172,4 +174,92 @@ TEST(ModelTest, OverhangBackupIsIndependent)
     model->restoreOverhangsFromBackup();
     ASSERT_EQ(model->overhangs().size(), 1u);
     EXPECT_EQ(model->overhangs()[0]->position(), (Vec3f{5, 5, 5}));
+}
+
+namespace
+{
+
+Matrix4f turnAboutZ(float degrees)
+{
+    const float a = degrees * 3.14159265f / 180.0f;
+    Matrix4f m = identityMatrix();
+    m[0] = std::cos(a);
+    m[1] = std::sin(a);
+    m[4] = -std::sin(a);
+    m[5] = std::cos(a);
+    return m;
+}
+
+} // namespace
+
+// The model's own axes follow its turns and scales, not its moves: a box 20 x 10 x 5 turned by
+// 30 degrees still measures 20 x 10 x 5 along them, and a stretch along its own y measures there.
+TEST(ModelOwnAxes, followTurnsAndScalesButNotMoves)
+{
+    auto model = std::make_shared<Model>();
+    fillSoup(*model, testsupport::boxTriangles(0, 0, 0, 20, 10, 5));
+    EXPECT_EQ(model->ownAxes(), identityMatrix());
+    model->transform(translationMatrix(3.0f, -4.0f, 1.0f));
+    EXPECT_EQ(model->ownAxes(), identityMatrix());
+    const Matrix4f r = turnAboutZ(30.0f);
+    model->transform(r);
+    Vec3f s = model->ownScale();
+    EXPECT_NEAR(s.x, 1.0f, 1e-5);
+    EXPECT_NEAR(s.y, 1.0f, 1e-5);
+    EXPECT_NEAR(s.z, 1.0f, 1e-5);
+    Vec3f e = model->ownExtent();
+    EXPECT_NEAR(e.x, 20.0f, 1e-3);
+    EXPECT_NEAR(e.y, 10.0f, 1e-3);
+    EXPECT_NEAR(e.z, 5.0f, 1e-3);
+    // World extents of the turned box, for comparison: 20 cos 30 + 10 sin 30 wide.
+    model->recomputeBounds();
+    EXPECT_NEAR(model->extent().x, 20.0f * 0.8660254f + 5.0f, 1e-3);
+
+    // Stretched by 2 along its own y: R diag(1, 2, 1) R^T.
+    Matrix4f rt = r;
+    for (int c = 0; c < 3; ++c)
+        for (int row = 0; row < 3; ++row)
+            rt[4 * c + row] = r[4 * row + c];
+    model->transform(multiply(r, multiply(scaleMatrix(1.0f, 2.0f, 1.0f), rt)));
+    s = model->ownScale();
+    EXPECT_NEAR(s.x, 1.0f, 1e-5);
+    EXPECT_NEAR(s.y, 2.0f, 1e-5);
+    e = model->ownExtent();
+    EXPECT_NEAR(e.x, 20.0f, 1e-3);
+    EXPECT_NEAR(e.y, 20.0f, 1e-3);
+    const Matrix4f own = model->ownRotation();
+    EXPECT_NEAR(own[0], r[0], 1e-5);
+    EXPECT_NEAR(own[1], r[1], 1e-5);
+
+    auto copy = model->deepCopy();
+    EXPECT_EQ(copy->ownAxes(), model->ownAxes());
+}
+
+TEST(ModelTest, DrainHolesMoveWithTheModelAndAreCopied)
+{
+    Model m;
+    Lamellor::DrainHole hole;
+    hole.x = 1.0;
+    hole.y = 2.0;
+    hole.z = 0.0;
+    hole.ax = 1.0;
+    hole.ay = 0.0;
+    hole.az = 0.0;
+    m.hollowing().enabled = true;
+    m.hollowing().holes = {hole};
+    // Moved by (10, 20, 5): the point moves, the axis does not.
+    m.transform(translationMatrix(10.0f, 20.0f, 5.0f));
+    ASSERT_EQ(m.hollowing().holes.size(), 1u);
+    const Lamellor::DrainHole &moved = m.hollowing().holes[0];
+    EXPECT_DOUBLE_EQ(moved.x, 11.0);
+    EXPECT_DOUBLE_EQ(moved.y, 22.0);
+    EXPECT_DOUBLE_EQ(moved.z, 5.0);
+    EXPECT_DOUBLE_EQ(moved.ax, 1.0);
+    EXPECT_DOUBLE_EQ(moved.ay, 0.0);
+    EXPECT_DOUBLE_EQ(moved.az, 0.0);
+    // Scaled by 2 about the origin: the point goes twice as far.
+    m.transform(scaleMatrix(2.0f, 2.0f, 2.0f));
+    EXPECT_DOUBLE_EQ(m.hollowing().holes[0].x, 22.0);
+    const std::shared_ptr<Model> copy = m.deepCopy();
+    EXPECT_EQ(copy->hollowing(), m.hollowing());
 }

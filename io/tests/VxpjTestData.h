@@ -133,4 +133,40 @@ inline std::shared_ptr<Model> contourModel(const QString &name)
     return model;
 }
 
+// A scene with everything a project keeps: two mesh models (one with overhangs, manual
+// supports and non-default parameters) and an SLC contour model.
+inline std::vector<std::shared_ptr<Model>> fullScene()
+{
+    auto a = boxModel(QStringLiteral("Bracket"));
+    a->setOverhangsFlag(true);
+    a->overhangs().push_back(
+        std::make_shared<Overhang>(Point3f{1, 2, 0.5f}, Vec3f{0, 0, -1}, 0.3f, 0.2f));
+    a->overhangs().push_back(
+        std::make_shared<Overhang>(Point3f{7, 3, 0.5f}, Vec3f{0.6f, 0, -0.8f}, 0.35f, 0.15f));
+    Vxpj::Rod rod;
+    rod.top = {2, 2, 5};
+    rod.topRadius = 0.25f;
+    rod.bottom = {2, 2, 0};
+    rod.bottomRadius = 0.3f;
+    rod.rodTopRadius = 0.1f;
+    rod.rodBottomRadius = 0.4f;
+    rod.flag = true;
+    testRodCodec().fromRods({rod}, a->manualSupports());
+    SupportParameters &p = a->supportParameters();
+    p.method = 1;
+    p.supportRadius = 0.2f;
+    p.baseExtern = 3.0f;
+    p.baseHeight = 1.0f;
+    p.overhangRadius = 0.3f;
+    p.supportGaps = 2.5f;
+    p.supportHeight = 6.0f;
+    p.baseMode = 2;
+    p.hasSupports = true;
+    p.linkPointRadius = 0.2f;
+    a->setHasSupports(true);
+
+    auto b = boxModel(QStringLiteral("Deer"), 20.0f);
+    return {a, b, contourModel(QStringLiteral("rings.slc"))};
+}
+
 } // namespace vxpjtest

@@ -39,6 +39,30 @@ const char kTooLow[] = QT_TRANSLATE_NOOP(
     "DlpDeviceInfoUI",
     "The device software is too low ,\nyou must be upgrade to \nmore than 0.2.2.0");
 const char kMinimumVersion[] = "0.2.2.0";
+const char *const kStateKeys[] = {
+    QT_TRANSLATE_NOOP("DlpDeviceInfoUI", "stateIdle"),
+    QT_TRANSLATE_NOOP("DlpDeviceInfoUI", "statePrinting"),
+    QT_TRANSLATE_NOOP("DlpDeviceInfoUI", "statePaused"),
+    QT_TRANSLATE_NOOP("DlpDeviceInfoUI", "stateStopped"),
+};
+
+// A layer format with `places` numbers (%1, %2); without a translation, the bare numbers.
+QString layerFormat(const QString &translated, int places)
+{
+    const bool complete = translated.contains(QLatin1String("%1")) &&
+                          (places < 2 || translated.contains(QLatin1String("%2")));
+    if (complete)
+        return translated;
+    return places < 2 ? QStringLiteral("%1") : QStringLiteral("%1/%2");
+}
+
+// A whole number of layers as the printer reports it, or -1.
+int layerNumber(const QString &text)
+{
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    return ok && n >= 0 ? n : -1;
+}
 
 bool isPrinting(NetClientCmd *c)
 {
@@ -97,6 +121,17 @@ DlpDeviceInfoUI::DlpDeviceInfoUI(NetworkApp *network, QWidget *parent)
     m_radio->setAutoExclusive(false);
     m_radio->setStyleSheet(QStringLiteral("font-size:18px;font-weight:bold;"));
     layout->addWidget(m_radio);
+    auto *status = new QHBoxLayout;
+    m_state = new QLabel(this);
+    m_state->setObjectName(QStringLiteral("lbState"));
+    m_state->setStyleSheet(QStringLiteral("font-weight:bold;"));
+    m_address = new QLabel(this);
+    m_address->setObjectName(QStringLiteral("lbAddress"));
+    m_address->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    status->addWidget(m_state);
+    status->addStretch();
+    status->addWidget(m_address);
+    layout->addLayout(status);
     for (const CardLabel &label : kLabels) {
         auto *l = new QLabel(this);
         l->setObjectName(QStringLiteral("lb_") + QLatin1String(label.key));
@@ -128,6 +163,7 @@ DlpDeviceInfoUI::DlpDeviceInfoUI(NetworkApp *network, QWidget *parent)
         b->setFixedSize(48, 48);
         b->setIconSize(QSize(44, 44));
         b->setFlat(true);
+        b->setEnabled(false);
         buttons->addWidget(b);
     }
     layout->addLayout(buttons);
@@ -148,6 +184,32 @@ QString DlpDeviceInfoUI::labelText(const QString &key) const
 QString DlpDeviceInfoUI::warningText() const
 {
     return m_warning->text();
+}
+
+DlpDeviceInfoUI::PrintState DlpDeviceInfoUI::printState(const NetClientCmd &printer)
+{
+    const QString ps = printer.get(QStringLiteral("PS"));
+    if (printer.get(QStringLiteral("DS")).compare(QLatin1String("runing"), Qt::CaseInsensitive) ==
+        0)
+        return ps.compare(QLatin1String("wait"), Qt::CaseInsensitive) == 0 ? PrintState::Paused
+                                                                           : PrintState::Printing;
+    // A job that ended before its last layer was stopped; one that reached it finished.
+    const int used = layerNumber(printer.get(QStringLiteral("usedlayers")));
+    const int total = layerNumber(printer.get(QStringLiteral("totallayers")));
+    if (ps.compare(QLatin1String("stop"), Qt::CaseInsensitive) == 0 && total > 0 && used >= 0 &&
+        used < total)
+        return PrintState::Stopped;
+    return PrintState::Idle;
+}
+
+QString DlpDeviceInfoUI::stateText() const
+{
+    return m_state->text();
+}
+
+QString DlpDeviceInfoUI::addressText() const
+{
+    return m_address->text();
 }
 
 bool DlpDeviceInfoUI::isSelected() const
@@ -194,6 +256,11 @@ void DlpDeviceInfoUI::refresh()
         return;
     NetClientCmd *c = m_client;
     const bool printing = isPrinting(c);
+    m_state->setText(tr(kStateKeys[int(printState(*c))]));
+    const QString ip = c->get(QStringLiteral("IP"));
+    m_address->setText(ip.isEmpty() ? QString() : tr("ipAddress") + QLatin1Char(' ') + ip);
+    const int used = layerNumber(c->get(QStringLiteral("usedlayers")));
+    const int total = layerNumber(c->get(QStringLiteral("totallayers")));
     for (const CardLabel &label : kLabels) {
         QString value;
         const QString property = QLatin1String(label.property);
@@ -204,6 +271,11 @@ void DlpDeviceInfoUI::refresh()
             value = c->get(property);
             if (property == QLatin1String("starttime") || property == QLatin1String("endtime"))
                 value = afterFirstSlash(value);
+            // The printer counts layers, not millimetres: say so.
+            else if (property == QLatin1String("usedlayers") && used >= 0 && total >= 0)
+                value = layerFormat(tr("layerOfLayers"), 2).arg(used).arg(total);
+            else if (property == QLatin1String("totallayers") && total >= 0)
+                value = layerFormat(tr("layerCount"), 1).arg(total);
         }
         m_labels.value(QLatin1String(label.key))->setText(tr(label.key) + QLatin1Char(' ') + value);
     }
@@ -226,6 +298,9 @@ void DlpDeviceInfoUI::refresh()
         m_pause->setToolTip(tr("continue"));
         m_pause->setIcon(QIcon(QStringLiteral(":/Image/printcolor.png")));
     }
+    // An idle printer has nothing to pause or stop.
+    m_pause->setEnabled(printing);
+    m_stop->setEnabled(printing);
     placeButtons();
 }
 
@@ -273,8 +348,8 @@ bool DlpDeviceInfoUI::requestSelection(bool check)
             if (!self || !m_client)
                 return false; // the printer went away while the question was open
             if (!yes) {
-                m_network->requestHold(m_client, false);
-                startWaiting();
+                // Declined: the printer stays as it was, held or not.
+                m_radio->setChecked(isSelected());
                 return false;
             }
             m_client->set(QStringLiteral("afterPrint"), QStringLiteral("0"));
@@ -337,13 +412,13 @@ void DlpDeviceInfoUI::applyHolder(const QString &holder)
 
 void DlpDeviceInfoUI::onPauseOrContinue()
 {
-    if (m_client)
+    if (m_client && isPrinting(m_client))
         m_client->writeBytes(PrinterProtocol::encodeText(QStringLiteral("operation pause")));
 }
 
 void DlpDeviceInfoUI::onStop()
 {
-    if (!m_client)
+    if (!m_client || !isPrinting(m_client))
         return;
     const QString text =
         QStringLiteral("%1 Name:%2 %3")

@@ -14,7 +14,8 @@ class QPushButton;
 class QRadioButton;
 class QTimer;
 
-// One printer card: the current job, print progress or upload progress, pause/continue and stop,
+// One printer card: the printer's state and address, the current job (heights in layers), print
+// progress or upload progress, pause/continue and stop (enabled only while the printer prints),
 // and the radio button that takes the printer for this user (binary codes 13/14/15).
 //
 // Occupancy answers are asynchronous: a take, release or query sends its message and returns;
@@ -35,7 +36,8 @@ class DlpDeviceInfoUI : public QWidget
     NetClientCmd *printer() const { return m_client; }
 
     // Sends the take (true) or release; false when the printer cannot be taken (software too
-    // old or, for a printing printer, the user declined), in which case nothing is sent.
+    // old or, for a printing printer, the user declined), in which case nothing is sent and the
+    // printer keeps the holder it had.
     bool requestSelection(bool check);
     // Asks the printer who holds it (code 13).
     void querySelection();
@@ -52,6 +54,15 @@ class DlpDeviceInfoUI : public QWidget
     // printer has every byte but has not confirmed the file yet.
     void showSendState();
     QString progressText() const;
+
+    // What the printer is doing, from its last description: printing (or paused) while its
+    // device state says so; stopped when its last job ended before its last layer; else idle.
+    enum class PrintState { Idle, Printing, Paused, Stopped };
+    static PrintState printState(const NetClientCmd &printer);
+    // The state as shown on the card ("Idle", "Printing", "Paused", "Stopped").
+    QString stateText() const;
+    // The printer's address as shown on the card ("IP: 127.0.0.1").
+    QString addressText() const;
 
     QRadioButton *radioButton() const { return m_radio; }
     QPushButton *pauseButton() const { return m_pause; }
@@ -87,6 +98,8 @@ class DlpDeviceInfoUI : public QWidget
     bool m_waiting = false;
     QTimer *m_answerTimer;
     QRadioButton *m_radio;
+    QLabel *m_state;
+    QLabel *m_address;
     QMap<QString, QLabel *> m_labels;
     QProgressBar *m_progress;
     QLabel *m_progressText;

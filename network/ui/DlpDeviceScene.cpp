@@ -124,6 +124,11 @@ void DlpDeviceScene::onUpdateDeviceInfoUI(DeviceInfos listDevice)
         }
         auto *cardUi = new DlpDeviceInfoUI(m_network);
         cardUi->setPrinter(client);
+        // A printer released or taken by someone else: select all follows.
+        connect(cardUi, &DlpDeviceInfoUI::sSetOccupyed, this, [this] {
+            if (!m_busy)
+                untickSelectAllWhenNoneSelected();
+        });
         cardUi->setEnabled(true);
         auto *it = new GraphicsItem(cardUi);
         m_scene->addItem(it);
@@ -141,8 +146,19 @@ void DlpDeviceScene::onUpdateDeviceInfoUI(DeviceInfos listDevice)
         changed = true;
     }
     m_empty->setVisible(m_items.isEmpty());
-    if (changed)
+    if (changed) {
         layoutCards();
+        if (!m_busy)
+            untickSelectAllWhenNoneSelected();
+    }
+}
+
+void DlpDeviceScene::untickSelectAllWhenNoneSelected()
+{
+    for (DlpDeviceInfoUI *c : cards())
+        if (c->isSelected())
+            return;
+    m_selectAll->setChecked(false);
 }
 
 void DlpDeviceScene::layoutCards()
@@ -201,15 +217,9 @@ void DlpDeviceScene::onSelectAll(bool checked)
         return;
     // First the takes (and releases), then one query of every card.
     askAll([checked](DlpDeviceInfoUI *c) { c->onRadioButtonClicked(checked); },
-           [this, checked] {
+           [this] {
                askAll([](DlpDeviceInfoUI *c) { c->querySelection(); },
-                      [this, checked] {
-                          bool any = false;
-                          for (DlpDeviceInfoUI *c : cards())
-                              any = any || c->isSelected();
-                          if (checked && !any)
-                              m_selectAll->setChecked(false);
-                      });
+                      [this] { untickSelectAllWhenNoneSelected(); });
            });
 }
 

@@ -63,6 +63,8 @@ class DlpDeviceScene : public QWidget
 
   private:
     void layoutCards();
+    // Select all stays ticked only while some printer is selected.
+    void untickSelectAllWhenNoneSelected();
     void retranslate();
     // Runs ask on every card, then calls done once all answered or the answer time is over.
     void askAll(const std::function<void(DlpDeviceInfoUI *)> &ask,

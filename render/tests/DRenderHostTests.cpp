@@ -44,11 +44,6 @@ TEST(DRenderHost, startsTheViewOverTheApplicationScene)
         app.scene().addModels({box});
         EXPECT_TRUE(host.engine().frame()->drawableOf(box));
 
-        // Any mouse movement in the view makes the next standard view start from home.
-        InputEvent move;
-        move.type = 5;
-        host.handleGLEvent(&move);
-        EXPECT_TRUE(host.turner().isDirty());
         // The application's repaint requests reach the view.
         app.requestRepaint();
         EXPECT_GE(repaints, 1);

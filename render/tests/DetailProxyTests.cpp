@@ -349,13 +349,13 @@ INSTANTIATE_TEST_SUITE_P(
                       CameraMotionRow{"zoomStep", [](COrvaneFrame &f) { f.zoomBy(-40.0f); }, true},
                       CameraMotionRow{"pitchStep", [](COrvaneFrame &f) { f.pitchBy(3.0f); }, true},
                       CameraMotionRow{"yawStep", [](COrvaneFrame &f) { f.yawBy(3.0f); }, true},
-                      CameraMotionRow{"animatedTopView",
+                      // A standard view chosen without animation arrives settled.
+                      CameraMotionRow{"standardView",
                                       [](COrvaneFrame &f) {
                                           ViewTurner turner(&f);
-                                          turner.setStepPause(0);
                                           turner.top();
                                       },
-                                      true},
+                                      false},
                       CameraMotionRow{"homeView", [](COrvaneFrame &f) { f.homeView(); }, false},
                       CameraMotionRow{"topView", [](COrvaneFrame &f) { f.topViewReset(); }, false}),
     [](const auto &info) { return std::string(info.param.name); });

@@ -239,15 +239,6 @@ TEST_F(EditView, ctrlClickAddsAnUnselectedModelAndRemovesASelectedOne)
     EXPECT_TRUE(m_app.commandStack().undoList().empty()) << "clicks move nothing";
 }
 
-TEST_F(EditView, movementTakenByAToolStillMakesTheNextStandardViewStartFromHome)
-{
-    addBox(-5, -5, 5, 5, 10);
-    useMoveTool();
-    ASSERT_FALSE(m_host->turner().isDirty());
-    mouse(QEvent::MouseMove, QPoint(100, 100), Qt::NoButton, Qt::RightButton);
-    EXPECT_TRUE(m_host->turner().isDirty());
-}
-
 TEST_F(EditView, draggingTwoSelectedModelsMovesBothByTheSameOffset)
 {
     auto a = addBox(-30, -5, -20, 5, 8);

@@ -20,6 +20,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <ostream>
 
 namespace
 {
@@ -383,6 +384,102 @@ TEST(SupportFactory, BaseMode2GivesNoBase)
     ASSERT_TRUE(factory.run(overhangsAt({{0, 0, 22}})));
     for (const auto &part : factory.result())
         EXPECT_NE(part->baseName(), QStringLiteral("SupportBase"));
+}
+
+// When no column stands on the platform the plate still comes, under the model's footprint
+// (clipped to the 96 x 54 mm platform).
+struct BaseOnModelRow {
+    const char *name;
+    Vec3f slabMin, slabMax; // the slab the columns land on
+    Point3f highest;        // a loose vertex giving the model its height and its far corner
+    std::vector<Point3f> overhangs;
+    std::size_t columns;  // all of them ending on the slab
+    float x0, y0, x1, y1; // the plate's rectangle, worked out by hand
+};
+
+void PrintTo(const BaseOnModelRow &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
+class BaseOnModel : public ::testing::TestWithParam<BaseOnModelRow>
+{
+};
+
+TEST_P(BaseOnModel, ThePlateCoversTheModelsFootprint)
+{
+    const BaseOnModelRow &row = GetParam();
+    auto model = fixtures::makeModel(fixtures::box(row.slabMin, row.slabMax));
+    model->vertices().push_back(row.highest);
+    model->recomputeBounds();
+    DSupportFactory factory(*model, factoryParams());
+    OverhangList overhangs;
+    for (const Point3f &p : row.overhangs)
+        overhangs.push_back(std::make_shared<Overhang>(p, Vec3f{0, 0, -1}, 0.3f, 0.2f));
+    ASSERT_TRUE(factory.run(overhangs));
+    ASSERT_EQ(factory.columns().size(), row.columns);
+    for (const DFactoryColumn &c : factory.columns())
+        ASSERT_GT(c.nail->bottomZ(), row.slabMax.z) << "no column stands on the platform";
+    ASSERT_FALSE(factory.result().empty());
+    const auto &base = factory.result().back();
+    ASSERT_EQ(base->baseName(), QStringLiteral("SupportBase"));
+    const Box3f &box = base->boundingBox();
+    EXPECT_FLOAT_EQ(box.min.x, row.x0);
+    EXPECT_FLOAT_EQ(box.min.y, row.y0);
+    EXPECT_FLOAT_EQ(box.max.x, row.x1);
+    EXPECT_FLOAT_EQ(box.max.y, row.y1);
+    EXPECT_FLOAT_EQ(box.min.z, 0.0f);
+    EXPECT_FLOAT_EQ(box.max.z, 1.2f);
+    // A closed box: four walls of two triangles, two bottom and two top triangles, whose top
+    // faces together cover the rectangle.
+    ASSERT_EQ(base->faces().size(), 12u);
+    double topArea = 0.0;
+    for (const Face &f : base->faces()) {
+        const Point3f &a = base->vertices()[f.v[0]];
+        const Point3f &b = base->vertices()[f.v[1]];
+        const Point3f &c = base->vertices()[f.v[2]];
+        if (a.z == 1.2f && b.z == 1.2f && c.z == 1.2f)
+            topArea += 0.5 * ((double(b.x) - a.x) * (double(c.y) - a.y) -
+                              (double(c.x) - a.x) * (double(b.y) - a.y));
+    }
+    EXPECT_NEAR(topArea, double(row.x1 - row.x0) * double(row.y1 - row.y0), 1e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NoColumnOnThePlatform, BaseOnModel,
+    ::testing::Values(
+        // One column from 20 mm down onto the slab top (8): the plate spans the slab's corner
+        // (-6, -6) to the loose vertex (20, 12).
+        BaseOnModelRow{"OneColumnOnTheSlab",
+                       {-6, -6, 0},
+                       {6, 6, 8},
+                       {20, 12, 30},
+                       {{0, 0, 20}},
+                       1,
+                       -6,
+                       -6,
+                       20,
+                       12},
+        // Two columns on a wider slab; the model reaches (60, 40), beyond the platform's corner
+        // (48, 27), where the plate stops.
+        BaseOnModelRow{"TwoColumnsModelBeyondThePlatform",
+                       {-10, -8, 0},
+                       {10, 8, 8},
+                       {60, 40, 30},
+                       {{-3, 0, 20}, {3, 0, 20}},
+                       2,
+                       -10,
+                       -8,
+                       48,
+                       27}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(SupportFactory, NoSupportGivesNoPlate)
+{
+    auto model = farBlock();
+    DSupportFactory factory(*model, factoryParams());
+    ASSERT_TRUE(factory.run({}));
+    EXPECT_TRUE(factory.result().empty());
 }
 
 // ---- Pieces the written steps cannot build.

@@ -1,6 +1,11 @@
 #!/usr/bin/env python3
 """Draws the application icon (Image/appIcon.png): a rounded tile with a part built up in
-layers above a light beam, the way a resin printer cures it. Pure Python, no imaging library."""
+layers above a light beam, the way a resin printer cures it. Pure Python, no imaging library.
+
+    make_app_icon.py [OUT [SIZE]]
+
+draws it at SIZE pixels (default 256); the desktop icon set (data/icons/hicolor) is drawn so at
+each of its sizes."""
 import math
 import struct
 import sys
@@ -81,5 +86,6 @@ def png(size, data):
 
 if __name__ == '__main__':
     out = sys.argv[1] if len(sys.argv) > 1 else 'Image/appIcon.png'
+    size = int(sys.argv[2]) if len(sys.argv) > 2 else SIZE
     with open(out, 'wb') as f:
-        f.write(png(SIZE, render(SIZE)))
+        f.write(png(size, render(size)))

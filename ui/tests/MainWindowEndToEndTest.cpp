@@ -16,6 +16,7 @@
 #include "render/DlpGlCamareWidget.h"
 #include "render/GLBox.h"
 #include "testsupport/TestFiles.h"
+#include "testsupport/ThreeMfPackage.h"
 #include "ui/CDlpMainWindow.h"
 #include "ui/DlpMainWindow.h"
 #include "ui/DlpMenuBar.h"
@@ -236,6 +237,55 @@ TEST_F(MainWindowEndToEnd, droppingTwoFilesImportsBoth)
     EXPECT_EQ(names, QStringList({"first part.stl", "second.stl"}));
 }
 
+// A 3MF package opens as the start-up file, dropped, and from the import dialog; each item of
+// its build becomes a model named after its object.
+TEST_F(MainWindowEndToEnd, threeMfPartsOpenOnEveryPath)
+{
+    auto package = [this](const QString &name, const QByteArray &objects, const QByteArray &build) {
+        const QString path = m_files.filePath(name);
+        testsupport::writeFile(
+            path, testsupport::threeMfPackage(testsupport::threeMfModel(objects, build)));
+        return path;
+    };
+    const QString plate = package(QStringLiteral("plate.3mf"),
+                                  testsupport::threeMfBoxObject(1, 0, 0, 0, 10, 10, 10, "Cube") +
+                                      testsupport::threeMfBoxObject(2, 0, 0, 0, 4, 6, 8, "Block"),
+                                  "<item objectid=\"1\"/>\n<item objectid=\"2\"/>\n");
+    const QString dropped =
+        package(QStringLiteral("dropped.3mf"),
+                testsupport::threeMfBoxObject(1, 0, 0, 0, 1, 1, 1, "Small cube"),
+                "<item objectid=\"1\"/>\n");
+    const QString chosen =
+        package(QStringLiteral("chosen.3mf"), testsupport::threeMfBoxObject(1, 0, 0, 0, 5, 5, 5),
+                "<item objectid=\"1\"/>\n");
+
+    auto window = makeWindow({plate});
+    ASSERT_TRUE(waitForModels(*window, 2));
+
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(dropped)});
+    DlpMainWindow *inner = window->mainWindow();
+    const QPoint at = inner->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(inner, &enter);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(inner, &drop);
+    ASSERT_TRUE(waitForModels(*window, 3));
+
+    window->mainWindow()->setOpenFileNamesProvider(
+        [&](const QString &, const QString &, const QString &) { return QStringList{chosen}; });
+    window->dlpMenuBar()->action(QStringLiteral("importStl"))->trigger();
+    ASSERT_TRUE(waitForModels(*window, 4));
+
+    QStringList names;
+    for (const auto &model : window->app()->scene().models())
+        names << model->name();
+    names.sort();
+    EXPECT_EQ(names,
+              QStringList({"chosen.3mf", "dropped.3mf", "plate.3mf: Block", "plate.3mf: Cube"}));
+    EXPECT_FALSE(window->mainWindow()->statusLabel()->isVisible());
+}
+
 TEST_F(MainWindowEndToEnd, dragWithoutUrlsIsRefused)
 {
     auto window = makeWindow();
@@ -404,7 +454,7 @@ TEST_F(MainWindowEndToEnd, importStlOpensTheDialogInTheRememberedFolder)
     window->dlpMenuBar()->action(QStringLiteral("importStl"))->trigger();
     EXPECT_EQ(shownFolder, m_files.path());
     EXPECT_EQ(shownTitle, QStringLiteral("Open 3D Model File"));
-    EXPECT_EQ(shownFilter, QStringLiteral("Model Files (*.stl *.obj *.slc)"));
+    EXPECT_EQ(shownFilter, QStringLiteral("Model Files (*.stl *.obj *.3mf *.slc)"));
     // The dialog returns once the load has ended.
     EXPECT_EQ(window->app()->scene().models().size(), 1u);
     EXPECT_FALSE(window->app()->getImportManager()->isLoading());

@@ -1,6 +1,7 @@
 #include "UiTestSupport.h"
 
 #include "app/DlpOrvaneApp.h"
+#include "app/EAppEvent.h"
 #include "app/shell/DlpConfigAccuracyForm.h"
 #include "geometry/Model.h"
 #include "io/DModelIoManager.h"
@@ -530,6 +531,111 @@ TEST_F(ManualSupport, limitToZDropsTheRodAndALoadOrTheCloseQuestionKeepsIt)
     EXPECT_TRUE(window->close());
 }
 
+// Every change of the hand-placed rods, and its undo and redo, tells the application's
+// subscribers "manual supports changed"; a move of a model without rods does not.
+TEST_F(ManualSupport, placingEditingDeletingAndUndoingRodsAnnounceTheChange)
+{
+    auto window = startWith({writeBox(QStringLiteral("box.stl"), 12, 10, 8)});
+    ASSERT_EQ(window->app()->scene().models().size(), 1u);
+    const auto model = window->app()->scene().models().front();
+    int changes = 0;
+    int recorded = 0;
+    const QString subscriber = QStringLiteral("manualSupportEvents");
+    window->app()->subscribe(subscriber, [&](Orvane3Ds::EAppEvent event, const QString &text) {
+        if (event == Orvane3Ds::ManualSupportsChanged) {
+            EXPECT_TRUE(text.isEmpty());
+            ++changes;
+        } else if (event == Orvane3Ds::CommandRecorded) {
+            ++recorded;
+        }
+    });
+    // An arrow-key nudge of the model: recorded, but no rod changed.
+    window->app()->scene().clearSelection();
+    window->app()->scene().select(model);
+    window->app()->sceneChanged();
+    QTest::keyClick(window->glBox(), Qt::Key_Right);
+    uitest::settle();
+    EXPECT_EQ(recorded, 1);
+    EXPECT_EQ(changes, 0);
+
+    model->recomputeBounds();
+    const Box3f placed = model->boundingBox();
+    DSupportWindow *panel =
+        startEditing(*window, {placed.center().x, placed.center().y, placed.min.z});
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(changes, 0) << "lifting a model without rods changes no rod";
+    clickAt(*window, {placed.min.x - 4.0f, placed.center().y, 0.0f});
+    EXPECT_EQ(changes, 0) << "a rod only begun is not placed yet";
+    clickAt(*window, {placed.center().x, placed.center().y, 5.0f});
+    ASSERT_EQ(rodCount(*model), 1);
+    EXPECT_EQ(changes, 1) << "placed";
+    typeInto(panel->field(DSupportWindow::RodBottomRadius), QStringLiteral("0.7"));
+    EXPECT_EQ(changes, 2) << "resized";
+    QTest::keyClick(window->glBox(), Qt::Key_Delete);
+    uitest::settle();
+    ASSERT_EQ(rodCount(*model), 0);
+    EXPECT_EQ(changes, 3) << "deleted";
+    QTest::mouseClick(panel->editButton(), Qt::LeftButton);
+    uitest::settle();
+    ASSERT_FALSE(panel->isEditing());
+    QAction *undo = window->dlpMenuBar()->action(QStringLiteral("undo"));
+    QAction *redo = window->dlpMenuBar()->action(QStringLiteral("redo"));
+    undo->trigger();
+    uitest::settle();
+    EXPECT_EQ(rodCount(*model), 1);
+    EXPECT_EQ(changes, 4) << "the deletion undone";
+    redo->trigger();
+    uitest::settle();
+    EXPECT_EQ(rodCount(*model), 0);
+    EXPECT_EQ(changes, 5) << "the deletion redone";
+    window->app()->events().unsubscribe(subscriber);
+
+    uitest::MessageBoxAnswerer answerer(QStringLiteral("No"));
+    window->close();
+}
+
+// A height typed before Start is where the model goes once editing starts, as one undo step.
+TEST_F(ManualSupport, aHeightTypedBeforeStartLiftsTheModelWhenEditingStarts)
+{
+    auto window = startWith({writeBox(QStringLiteral("box.stl"), 12, 10, 8)});
+    ASSERT_EQ(window->app()->scene().models().size(), 1u);
+    const auto model = window->app()->scene().models().front();
+    DSupportWindow *panel = openPanel(*window);
+    ASSERT_TRUE(panel && panel->isVisible());
+    typeInto(panel->field(DSupportWindow::MoveUpHeight), QStringLiteral("7.5"));
+    model->recomputeBounds();
+    EXPECT_EQ(model->boundingBox().min.z, 0.0f) << "nothing moves before editing starts";
+    QTest::mouseClick(panel->editButton(), Qt::LeftButton);
+    uitest::settle();
+    ASSERT_TRUE(panel->isEditing());
+    EXPECT_EQ(panel->field(DSupportWindow::MoveUpHeight)->text(), QStringLiteral("7.5"));
+    model->recomputeBounds();
+    EXPECT_FLOAT_EQ(model->boundingBox().min.z, 7.5f);
+    EXPECT_FLOAT_EQ(model->boundingBox().max.z, 15.5f);
+
+    // The next start begins where the model stands, when nothing was typed meanwhile.
+    QTest::mouseClick(panel->editButton(), Qt::LeftButton);
+    uitest::settle();
+    ASSERT_FALSE(panel->isEditing());
+    QAction *undo = window->dlpMenuBar()->action(QStringLiteral("undo"));
+    ASSERT_TRUE(undo && undo->isEnabled());
+    undo->trigger();
+    uitest::settle();
+    model->recomputeBounds();
+    EXPECT_EQ(model->boundingBox().min.z, 0.0f) << "one undo step takes the lift back";
+    QTest::mouseClick(panel->editButton(), Qt::LeftButton);
+    uitest::settle();
+    ASSERT_TRUE(panel->isEditing());
+    EXPECT_EQ(panel->field(DSupportWindow::MoveUpHeight)->text(), QStringLiteral("0"));
+    model->recomputeBounds();
+    EXPECT_EQ(model->boundingBox().min.z, 0.0f);
+    QTest::mouseClick(panel->editButton(), Qt::LeftButton);
+    uitest::settle();
+
+    uitest::MessageBoxAnswerer answerer(QStringLiteral("No"));
+    window->close();
+}
+
 TEST_F(ManualSupport, closingWhileEditingAsksAndEnds)
 {
     auto window = startWith({writeBox(QStringLiteral("box.stl"), 12, 10, 8)});
@@ -592,6 +698,13 @@ TEST_P(ManualSupportTexts, areTranslatedInThePanel)
     EXPECT_EQ(panel->editButton()->text(), lang == QLatin1String("en")
                                                ? QStringLiteral("Begin editing supports")
                                                : QStringLiteral("开始编辑支撑"));
+    // The panel is called what its tool-strip button calls it.
+    const QLabel *title = panel->findChild<QLabel *>(QStringLiteral("lbJewSupport"));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->text(),
+              window->mainWindow()->toolStrip()->button(Button::JewelrySupport)->toolTip());
+    EXPECT_EQ(title->text(), lang == QLatin1String("en") ? QStringLiteral("Manual supports")
+                                                         : QStringLiteral("手动支撑"));
     ASSERT_TRUE(uitest::useLanguage(QStringLiteral("en")));
     uitest::MessageBoxAnswerer answerer(QStringLiteral("No"));
     window->close();

@@ -13,6 +13,7 @@
 #include "ui/DlpMainWindow.h"
 #include "ui/DlpMenuBar.h"
 #include "ui/DlpModelOperateWidget.h"
+#include "ui/DlpProccessBar.h"
 #include "ui/DlpSupportWidget.h"
 #include "ui/SdSupportConfigFiles.h"
 
@@ -26,6 +27,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSemaphore>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -33,6 +35,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 namespace
 {
@@ -557,6 +561,82 @@ TEST_F(SupportWindow, generateFromThePanelThenUndoFromTheEditMenu)
 
     uitest::MessageBoxAnswerer answerer(QStringLiteral("No"));
     EXPECT_TRUE(window->close());
+}
+
+// Cancel pressed in the progress window after the job has computed its supports but before they
+// are applied: the cancel wins, the model stays as it was and nothing is added to undo.
+TEST_F(SupportWindow, cancelPressedAsTheJobFinishesWinsOverItsResult)
+{
+    const QString stl = m_files.filePath(QStringLiteral("box.stl"));
+    testsupport::writeFile(stl,
+                           testsupport::binaryStl(testsupport::boxTriangles(0, 0, 0, 12, 8, 6)));
+    auto window = std::make_unique<CDlpMainWindow>(QStringList{stl}, nullptr, m_userFolder,
+                                                   uitest::programFolder());
+    window->showNormal();
+    window->setGeometry(0, 0, 1280, 800);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    DlpOrvaneApp *app = window->app();
+    for (int i = 0;
+         i < 200 && (app->scene().models().empty() || app->getImportManager()->isLoading()); ++i)
+        QTest::qWait(50);
+    uitest::settle();
+    ASSERT_EQ(app->scene().models().size(), 1u);
+    const auto model = app->scene().models().front();
+    DlpMainWindow *main = window->mainWindow();
+    QAction *undo = main->dlpMenuBar()->action(QStringLiteral("undo"));
+    ASSERT_TRUE(undo);
+    const std::size_t depth = app->commandStack().undoList().size();
+    const bool undoBefore = undo->isEnabled();
+    const QString undoTextBefore = undo->text();
+
+    main->toolStrip()->button(DlpModelOperateWidget::Support)->click();
+    uitest::settle();
+    auto *panel = qobject_cast<SdSupportConfigFiles *>(main->panel(DlpModelOperateWidget::Support));
+    ASSERT_TRUE(panel);
+    const int medium = panel->profileList()->findText(QStringLiteral("medium.ini"));
+    ASSERT_GT(medium, 0);
+    panel->profileList()->setCurrentIndex(medium);
+    emit panel->profileList()->activated(medium);
+    ASSERT_TRUE(panel->generateButton()->isEnabled());
+
+    // The job's thread waits, its supports computed, until the user has pressed Cancel.
+    std::atomic<bool> computed{false};
+    QSemaphore pressed;
+    app->supportApp().setJobComputedCallback([&] {
+        computed = true;
+        pressed.tryAcquire(1, 60000);
+    });
+    QSignalSpy finished(&app->supportApp(), &CSupportApp::jobFinished);
+    QTest::mouseClick(panel->generateButton(), Qt::LeftButton);
+    for (int i = 0; i < 6000 && !computed; ++i)
+        QTest::qWait(10);
+    ASSERT_TRUE(computed);
+    uitest::settle();
+    // The press reaches the window after the job's last report (the progress window may have
+    // closed on it): the button's click, routed as every press of it is.
+    DlpProccessBar::instance()->cancelButton()->click();
+    EXPECT_TRUE(app->isCancelled());
+    pressed.release();
+    app->supportApp().waitForJob();
+    uitest::settle();
+    app->supportApp().setJobComputedCallback({});
+
+    ASSERT_EQ(finished.size(), 1);
+    EXPECT_FALSE(finished.at(0).at(0).toBool());
+    EXPECT_EQ(finished.at(0).at(1).toString(), QStringLiteral("Canceled"));
+    EXPECT_FALSE(model->support());
+    EXPECT_TRUE(model->overhangs().empty());
+    EXPECT_FALSE(model->hasSupports());
+    model->recomputeBounds();
+    EXPECT_EQ(model->boundingBox().min.z, 0.0f) << "lowered back to the platform";
+    EXPECT_EQ(app->scene().models().size(), 1u);
+    EXPECT_EQ(app->commandStack().undoList().size(), depth);
+    EXPECT_EQ(undo->isEnabled(), undoBefore);
+    EXPECT_EQ(undo->text(), undoTextBefore);
+    EXPECT_EQ(panel->generateButton()->text(), QStringLiteral("Generate supports"));
+
+    uitest::MessageBoxAnswerer answerer(QStringLiteral("No"));
+    window->close();
 }
 
 } // namespace

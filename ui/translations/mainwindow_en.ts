@@ -297,8 +297,8 @@
         <translation>Open 3D Model File</translation>
     </message>
     <message>
-        <source>Model Files (*.stl *.obj *.slc)</source>
-        <translation>Model Files (*.stl *.obj *.slc)</translation>
+        <source>Model Files (*.stl *.obj *.3mf *.slc)</source>
+        <translation>Model Files (*.stl *.obj *.3mf *.slc)</translation>
     </message>
     <message>
         <source>openProject</source>

@@ -297,8 +297,8 @@
         <translation>打开三维模型文件</translation>
     </message>
     <message>
-        <source>Model Files (*.stl *.obj *.slc)</source>
-        <translation>模型文件 (*.stl *.obj *.slc)</translation>
+        <source>Model Files (*.stl *.obj *.3mf *.slc)</source>
+        <translation>模型文件 (*.stl *.obj *.3mf *.slc)</translation>
     </message>
     <message>
         <source>openProject</source>

@@ -9,7 +9,7 @@
     </message>
     <message>
         <source>jewSupportLabel</source>
-        <translation>珠宝支撑</translation>
+        <translation>手动支撑</translation>
     </message>
     <message>
         <source>isLimitAtZAxis</source>

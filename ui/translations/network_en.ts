@@ -96,6 +96,34 @@ more than 0.2.2.0</translation>
         <translation>Sending failed:</translation>
     </message>
     <message>
+        <source>stateIdle</source>
+        <translation>Idle</translation>
+    </message>
+    <message>
+        <source>statePrinting</source>
+        <translation>Printing</translation>
+    </message>
+    <message>
+        <source>statePaused</source>
+        <translation>Paused</translation>
+    </message>
+    <message>
+        <source>stateStopped</source>
+        <translation>Stopped</translation>
+    </message>
+    <message>
+        <source>ipAddress</source>
+        <translation>IP:</translation>
+    </message>
+    <message>
+        <source>layerOfLayers</source>
+        <translation>layer %1 of %2</translation>
+    </message>
+    <message>
+        <source>layerCount</source>
+        <translation>%1 layers</translation>
+    </message>
+    <message>
         <source>waitingForConfirm</source>
         <translation>Waiting for the printer to confirm</translation>
     </message>

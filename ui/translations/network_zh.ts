@@ -96,6 +96,34 @@ more than 0.2.2.0</source>
         <translation>发送失败：</translation>
     </message>
     <message>
+        <source>stateIdle</source>
+        <translation>空闲</translation>
+    </message>
+    <message>
+        <source>statePrinting</source>
+        <translation>打印中</translation>
+    </message>
+    <message>
+        <source>statePaused</source>
+        <translation>已暂停</translation>
+    </message>
+    <message>
+        <source>stateStopped</source>
+        <translation>已停止</translation>
+    </message>
+    <message>
+        <source>ipAddress</source>
+        <translation>IP 地址:</translation>
+    </message>
+    <message>
+        <source>layerOfLayers</source>
+        <translation>第 %1 层，共 %2 层</translation>
+    </message>
+    <message>
+        <source>layerCount</source>
+        <translation>%1 层</translation>
+    </message>
+    <message>
         <source>waitingForConfirm</source>
         <translation>等待打印机确认</translation>
     </message>

@@ -5,7 +5,7 @@
     <name>CDlpMainWindow</name>
     <message>
         <source>startupFileNotOpened</source>
-        <translation>%1 was not opened: the window opens parts (.stl, .obj, .slc) and projects (.vxpj, .orvane).</translation>
+        <translation>%1 was not opened: the window opens parts (.stl, .obj, .3mf, .slc) and projects (.vxpj, .orvane).</translation>
     </message>
     <message>
         <source>startupPlatformIgnored</source>
@@ -102,6 +102,14 @@ Go on anyway?</translation>
     <message>
         <source>Not opened: the load was cancelled</source>
         <translation>Not opened: the load was cancelled</translation>
+    </message>
+    <message>
+        <source>Bad 3MF file</source>
+        <translation>Bad 3MF file</translation>
+    </message>
+    <message>
+        <source>Not a 3MF file</source>
+        <translation>Not a 3MF file</translation>
     </message>
 </context>
 <context>

@@ -5,7 +5,7 @@
     <name>CDlpMainWindow</name>
     <message>
         <source>startupFileNotOpened</source>
-        <translation>未打开 %1：窗口可打开零件（.stl、.obj、.slc）和工程（.vxpj、.orvane）。</translation>
+        <translation>未打开 %1：窗口可打开零件（.stl、.obj、.3mf、.slc）和工程（.vxpj、.orvane）。</translation>
     </message>
     <message>
         <source>startupPlatformIgnored</source>
@@ -102,6 +102,14 @@
     <message>
         <source>Not opened: the load was cancelled</source>
         <translation>未打开：加载已取消</translation>
+    </message>
+    <message>
+        <source>Bad 3MF file</source>
+        <translation>3MF 文件有误</translation>
+    </message>
+    <message>
+        <source>Not a 3MF file</source>
+        <translation>不是 3MF 文件</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QFile>
 
 #include <csignal>
 #include <cstring>
@@ -204,7 +205,8 @@ void crashHandler(int signo, siginfo_t *info, void *context)
 
 bool CrashHandler::install(const Options &options)
 {
-    const QByteArray name = dumpFileName(QDateTime::currentDateTime()).toLocal8Bit();
+    const QByteArray name =
+        QFile::encodeName(dumpPath(options.folder, QDateTime::currentDateTime()));
     if (static_cast<size_t>(name.size()) >= sizeof s_dumpName)
         return false;
     memcpy(s_dumpName, name.constData(), static_cast<size_t>(name.size()) + 1);

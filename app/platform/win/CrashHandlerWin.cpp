@@ -1,6 +1,7 @@
 #include "app/CrashHandler.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QMessageBox>
 
 #include <dbghelp.h>
@@ -44,7 +45,8 @@ LONG WINAPI unhandledExceptionFilter(EXCEPTION_POINTERS *exception)
 bool CrashHandler::install(const Options &options)
 {
     (void)options; // the box is shown by the crashing process itself
-    const QString name = dumpFileName(QDateTime::currentDateTime());
+    const QString name =
+        QDir::toNativeSeparators(dumpPath(options.folder, QDateTime::currentDateTime()));
     if (name.size() >= static_cast<int>(sizeof s_dumpName / sizeof s_dumpName[0]))
         return false;
     name.toWCharArray(s_dumpName);

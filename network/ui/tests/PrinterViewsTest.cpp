@@ -35,6 +35,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 using namespace simtest;
 
 namespace
@@ -128,9 +130,11 @@ TEST_F(PrinterViews, CardsAppearFilledAndTheFifthStartsTheSecondRow)
     ASSERT_NE(busy, nullptr);
     EXPECT_TRUE(waitUntil([&] { return busy->labelText("filename").contains("resumed job"); }));
     EXPECT_EQ(busy->labelText("filename"), QStringLiteral("File name: resumed job.vxpr"));
-    EXPECT_EQ(busy->labelText("totalPrintHeight"), QStringLiteral("Total height: 200"));
+    EXPECT_EQ(busy->labelText("totalPrintHeight"), QStringLiteral("Total height: 200 layers"));
     EXPECT_EQ(busy->labelText("suppliesType"), QStringLiteral("Material type: Resin A 500ml"));
     EXPECT_EQ(busy->radioButton()->text(), QStringLiteral("P2"));
+    EXPECT_EQ(busy->stateText(), QStringLiteral("Printing"));
+    EXPECT_EQ(scene()->card("P1")->stateText(), QStringLiteral("Idle"));
     // An idle printer shows no job.
     EXPECT_EQ(scene()->card("P1")->labelText("filename"), QStringLiteral("File name: "));
     const double w = DlpDeviceInfoUI::kWidth * 1.05;
@@ -477,6 +481,164 @@ TEST_F(PrinterViews, TheTreeListsThePropertiesInOrderAndDoubleClickOpensTheDetai
     ASSERT_NE(opened, nullptr);
     EXPECT_EQ(opened->get("ID"), QStringLiteral("T1"));
     manager->close();
+}
+
+// The texts a card shows, per language.
+struct CardTexts {
+    const char *lang;
+    const char *idle, *printing, *paused, *stopped;
+    const char *ip;         // before the address
+    const char *printed;    // "Printed height:" and the layer count, %1 of %2
+    const char *total;      // "Total height:" and the layer count %1
+    const char *stopAnswer; // the button that confirms a stop
+};
+
+void PrintTo(const CardTexts &texts, std::ostream *os)
+{
+    *os << texts.lang;
+}
+
+class CardStates : public PrinterViews, public ::testing::WithParamInterface<CardTexts>
+{
+  protected:
+    void TearDown() override
+    {
+        PrinterViews::TearDown();
+        ASSERT_TRUE(uitest::useLanguage(QStringLiteral("en")));
+    }
+};
+
+// A card says what its printer is doing and where it is, gives its heights in layers, and offers
+// pause and stop only while the printer prints.
+TEST_P(CardStates, showStateAddressAndLayersAndPauseAndStopOnlyWhilePrinting)
+{
+    const CardTexts &t = GetParam();
+    ASSERT_TRUE(uitest::useLanguage(QLatin1String(t.lang)));
+    SimPrinter &idle = sim(70, {"--serial", "I1"});
+    SimPrinter &busy = sim(71, QStringList{"--serial", "R1"} + printing(0.3));
+    openWindow();
+    m_window->onchangeLanguage();
+    ASSERT_TRUE(waitForCards(2));
+    DlpDeviceInfoUI *idleCard = cardOf(idle);
+    DlpDeviceInfoUI *busyCard = cardOf(busy);
+
+    EXPECT_TRUE(waitUntil([&] { return idleCard->stateText() == QString::fromUtf8(t.idle); }))
+        << idleCard->stateText().toStdString();
+    EXPECT_TRUE(waitUntil([&] {
+        return idleCard->addressText() == QString::fromUtf8(t.ip) + ' ' + idle.address();
+    })) << idleCard->addressText().toStdString();
+    EXPECT_TRUE(waitUntil(
+        [&] { return busyCard->addressText() == QString::fromUtf8(t.ip) + ' ' + busy.address(); }));
+    // Both cards under the mouse in turn: the buttons show, but only the printing one's work.
+    scene()->item(idle.serial())->zoomIn();
+    EXPECT_TRUE(idleCard->pauseButton()->isVisible());
+    EXPECT_FALSE(idleCard->pauseButton()->isEnabled());
+    EXPECT_FALSE(idleCard->stopButton()->isEnabled());
+    scene()->item(idle.serial())->zoomOut();
+
+    EXPECT_TRUE(waitUntil([&] { return busyCard->stateText() == QString::fromUtf8(t.printing); }));
+    EXPECT_TRUE(busyCard->pauseButton()->isEnabled());
+    EXPECT_TRUE(busyCard->stopButton()->isEnabled());
+    // Heights in layers, as the printer counts them.
+    const auto printedText = [&] {
+        const QStringList parts = QString::fromUtf8(t.printed).split('|');
+        return parts[0] + ' ' +
+               parts[1].arg(busyCard->printer()->get("usedlayers").toInt()).arg(200);
+    };
+    ASSERT_TRUE(waitUntil([&] { return busyCard->printer()->get("usedlayers").toInt() >= 2; }));
+    scene()->item(busy.serial())->zoomIn();
+    busyCard->pauseButton()->click();
+    EXPECT_TRUE(waitUntil([&] { return busyCard->stateText() == QString::fromUtf8(t.paused); }))
+        << busyCard->stateText().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return busyCard->labelText("hasPrintHeight") == printedText(); }))
+        << busyCard->labelText("hasPrintHeight").toStdString();
+    EXPECT_GE(busyCard->printer()->get("usedlayers").toInt(), 2);
+    const QStringList total = QString::fromUtf8(t.total).split('|');
+    EXPECT_EQ(busyCard->labelText("totalPrintHeight"), total[0] + ' ' + total[1].arg(200));
+    EXPECT_TRUE(busyCard->pauseButton()->isEnabled()) << "a paused printer can go on";
+
+    {
+        uitest::MessageBoxAnswerer answer(QString::fromUtf8(t.stopAnswer));
+        busyCard->stopButton()->click();
+        EXPECT_EQ(answer.count(), 1);
+    }
+    EXPECT_FALSE(busy.waitForLine("^print stopped$").isEmpty());
+    EXPECT_TRUE(waitUntil([&] { return busyCard->stateText() == QString::fromUtf8(t.stopped); }))
+        << busyCard->stateText().toStdString();
+    EXPECT_FALSE(busyCard->pauseButton()->isEnabled());
+    EXPECT_FALSE(busyCard->stopButton()->isEnabled());
+    // The idle printer never heard of pause or stop.
+    EXPECT_EQ(idle.count("^print "), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, CardStates,
+                         ::testing::Values(CardTexts{"en", "Idle", "Printing", "Paused", "Stopped",
+                                                     "IP:", "Printed height:|layer %1 of %2",
+                                                     "Total height:|%1 layers", "Ok"},
+                                           CardTexts{"zh", "空闲", "打印中", "已暂停", "已停止",
+                                                     "IP 地址:", "已打印高度:|第 %1 层，共 %2 层",
+                                                     "总高度:|%1 层", "确定"}),
+                         [](const auto &info) { return std::string(info.param.lang); });
+
+// Select all asks about a printing printer; No leaves it as it was, held by this user or not.
+TEST_F(PrinterViews, SelectAllAnsweredNoLeavesAPrintingPrinterAlone)
+{
+    SimPrinter &idle = sim(72, {"--serial", "A1"});
+    SimPrinter &busy = sim(73, QStringList{"--serial", "B1"} + printing());
+    openWindow();
+    ASSERT_TRUE(waitForCards(2));
+    DlpDeviceInfoUI *idleCard = cardOf(idle);
+    DlpDeviceInfoUI *busyCard = cardOf(busy);
+    ASSERT_TRUE(waitUntil([&] { return busyCard->stateText() == QLatin1String("Printing"); }));
+    // Held before: taken while printing, with Yes.
+    {
+        uitest::MessageBoxAnswerer answer(QStringLiteral("Yes"));
+        busyCard->radioButton()->click();
+        EXPECT_EQ(answer.count(), 1);
+    }
+    ASSERT_TRUE(waitUntil([&] { return busyCard->isSelected() && !busyCard->isWaiting(); }));
+    ASSERT_EQ(busy.count("^hold taken "), 1);
+
+    {
+        uitest::MessageBoxAnswerer answer(QStringLiteral("No"));
+        scene()->selectAllBox()->click();
+        EXPECT_TRUE(waitUntil([&] { return !scene()->isBusy(); }, 4000));
+        ASSERT_EQ(answer.count(), 1);
+        EXPECT_TRUE(answer.texts().value(0).contains(QStringLiteral("b1 Device is printing")))
+            << answer.texts().value(0).toStdString();
+    }
+    EXPECT_TRUE(idleCard->isSelected());
+    EXPECT_TRUE(busyCard->isSelected()) << "No took nothing away";
+    EXPECT_TRUE(busyCard->radioButton()->isChecked());
+    EXPECT_TRUE(scene()->selectAllBox()->isChecked());
+    EXPECT_EQ(busy.count("^(hold|release) "), 1) << busy.lines().join('\n').toStdString();
+
+    // Both let go by hand: nothing is selected, and select all says so. (A question asked
+    // here would be a fault; it is answered so that the test goes on.)
+    uitest::MessageBoxAnswerer unexpected(QStringLiteral("No"));
+    for (DlpDeviceInfoUI *card : {idleCard, busyCard}) {
+        card->radioButton()->click();
+        EXPECT_TRUE(waitUntil([&] { return !card->isSelected() && !card->isWaiting(); }));
+    }
+    EXPECT_FALSE(scene()->selectAllBox()->isChecked());
+    EXPECT_EQ(unexpected.count(), 0);
+}
+
+TEST_F(PrinterViews, SelectAllAnsweredNoForTheOnlyPrinterTakesNothingAndUnticksItself)
+{
+    SimPrinter &busy = sim(74, QStringList{"--serial", "B2"} + printing());
+    openWindow();
+    ASSERT_TRUE(waitForCards(1));
+    DlpDeviceInfoUI *card = cardOf(busy);
+    ASSERT_TRUE(waitUntil([&] { return card->stateText() == QLatin1String("Printing"); }));
+    uitest::MessageBoxAnswerer answer(QStringLiteral("No"));
+    scene()->selectAllBox()->click();
+    EXPECT_TRUE(waitUntil([&] { return !scene()->isBusy(); }, 4000));
+    EXPECT_EQ(answer.count(), 1);
+    EXPECT_FALSE(scene()->selectAllBox()->isChecked());
+    EXPECT_FALSE(card->isSelected());
+    EXPECT_FALSE(card->radioButton()->isChecked());
+    EXPECT_EQ(busy.count("^(hold|release) "), 0) << busy.lines().join('\n').toStdString();
 }
 
 class PrinterTabScreenshot : public PrinterViews, public ::testing::WithParamInterface<const char *>
