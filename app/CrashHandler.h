@@ -33,8 +33,4 @@ class CrashHandler
     // without prefix. Not translated: the same in every language.
     static QString messageText(const QString &code, const QString &address);
     static QString messageTitle();
-
-    // Entry for "Resinor --crash-report CODE ADDR": shows the critical message box and returns
-    // the process exit code. Creates its own QApplication.
-    static int runReport(int argc, char **argv);
 };

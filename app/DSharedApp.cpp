@@ -1,6 +1,7 @@
 #include "app/DSharedApp.h"
 
 #include "geometry/Model.h"
+#include "geometry/ModelTransforms.h"
 #include "io/DModelIoManager.h"
 
 #include <QDebug>
@@ -66,22 +67,9 @@ void DSharedApp::copyModels(int count, int interval)
     if (count <= 0 || selected.empty())
         return;
     // Copies are numbered after the highest copy number already used for their name.
-    std::map<QString, std::uint32_t> highest;
-    for (const auto &model : m_scene.models())
-        highest[model->baseName()] = std::max(highest[model->baseName()], model->copyNumber());
-
-    ModelList copies;
-    for (const auto &model : selected) {
-        for (int i = 0; i < count; ++i) {
-            std::shared_ptr<Model> copy = model->deepCopy();
-            copy->copyNumber() = ++highest[model->baseName()];
-            copies.push_back(copy);
-        }
-    }
+    const ModelList copies =
+        makeCopies(m_scene.models(), selected, count, interval, COrvaneAppConfig::platformSize());
     m_scene.clearSelection();
-    DModelOperator op(COrvaneAppConfig::platformSize());
-    op.layout(copies, interval);
-    op.placeBeside(m_scene.models(), copies);
     addModelsToScene(copies);
     recordCopies(copies, selected);
 }

@@ -6,6 +6,7 @@
 #include "app/ModelPlacementCommand.h"
 #include "app/ScaleModelCommand.h"
 #include "geometry/Model.h"
+#include "geometry/ModelTransforms.h"
 
 #include <cmath>
 
@@ -106,31 +107,12 @@ bool DSharedApp::scaleModel(const std::shared_ptr<Model> &model, float fx, float
     auto valid = [](float f) { return std::isfinite(f) && f > 0.0f; };
     if (!model || !valid(fx) || !valid(fy) || !valid(fz))
         return false;
-    // The centroid of the vertices as they are now, without replacing the stored one.
-    const Point3f stored = model->centroid();
-    model->computeCentroid();
-    const Point3f c{model->centroid().x, model->centroid().y, 0.0f};
-    model->setCentroid(stored);
-    // Along the model's own axes: R S R^T, R a rotation.
-    const Matrix4f r = model->ownRotation();
-    Matrix4f rt = r;
-    for (int col = 0; col < 3; ++col)
-        for (int row = 0; row < 3; ++row)
-            rt[4 * col + row] = r[4 * row + col];
-    const Matrix4f own = multiply(r, multiply(scaleMatrix(fx, fy, fz), rt));
-    const Matrix4f matrix = multiply(translationMatrix(c.x, c.y, c.z),
-                                     multiply(own, translationMatrix(-c.x, -c.y, -c.z)));
+    const Matrix4f matrix = scaleAboutBase(*model, fx, fy, fz);
     auto command = std::make_shared<ScaleModelCommand>(commandTarget(), model, matrix,
                                                        model->isLayoutRotated() ? 1 : 0);
-    model->setLayoutRotated(false);
     // Supports made for the old size no longer fit: points, supports and base go, and the
     // record says so (undo brings them back).
-    m_scene.dropSupports(model);
-    model->transform(matrix);
-    model->recomputeBounds();
-    const float minZ = model->boundingBox().min.z;
-    if (minZ != 0.0f)
-        model->transform(translationMatrix(0.0f, 0.0f, -minZ));
+    applyScale(m_scene, model, matrix);
     command->finish();
     // Joined only while the step is still the last one to undo and nothing waits to be redone.
     const auto open = std::dynamic_pointer_cast<ScaleModelCommand>(m_openScale.lock());

@@ -2,8 +2,8 @@
 
 #include "app/AppDataDir.h"
 #include "app/CEnvironmentColors.h"
-#include "app/DlpConfigAccuracyForm.h"
 #include "app/EnvironmentSetup.h"
+#include "app/IAppPrompts.h"
 #include "geometry/Model.h"
 #include "io/DIoError.h"
 #include "io/DIoVXPJ.h"
@@ -15,15 +15,13 @@
 #include "supports/SupportJob.h"
 #include "supports/SupportProfiles.h"
 
-#include <QApplication>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
-#include <QPushButton>
+#include <QGuiApplication>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -42,19 +40,6 @@ DlpOrvaneApp::DlpOrvaneApp(QObject *parent, const QString &appDataFolder,
     if (!setApplicationPath(folder))
         qWarning() << "error::path setting faild";
     writePreviewSettings();
-    if (printerNetworkFactory())
-        m_network = printerNetworkFactory()(this);
-}
-
-DlpOrvaneApp::PrinterNetworkFactory &DlpOrvaneApp::printerNetworkFactory()
-{
-    static PrinterNetworkFactory factory;
-    return factory;
-}
-
-void DlpOrvaneApp::setPrinterNetworkFactory(PrinterNetworkFactory factory)
-{
-    printerNetworkFactory() = std::move(factory);
 }
 
 namespace
@@ -237,21 +222,21 @@ void DlpOrvaneApp::warn(const char *title, const char *text)
         m_warn(QLatin1String(title), QLatin1String(text));
         return;
     }
-    QMessageBox::warning(nullptr, QCoreApplication::translate("DlpOrvaneApp", title),
-                         QCoreApplication::translate("DlpOrvaneApp", text));
+    const QString translatedTitle = QCoreApplication::translate("DlpOrvaneApp", title);
+    const QString translatedText = QCoreApplication::translate("DlpOrvaneApp", text);
+    if (m_prompts)
+        m_prompts->warn(translatedTitle, translatedText);
+    else
+        qWarning().noquote() << translatedTitle << translatedText;
 }
 
 bool DlpOrvaneApp::ask(const char *title, const char *text)
 {
     if (m_ask)
         return m_ask(QLatin1String(title), QLatin1String(text));
-    QMessageBox box(QMessageBox::Question, QCoreApplication::translate("DlpOrvaneApp", title),
-                    QCoreApplication::translate("DlpOrvaneApp", text));
-    QPushButton *ok =
-        box.addButton(QCoreApplication::translate("DlpOrvaneApp", "Ok"), QMessageBox::AcceptRole);
-    box.addButton(QCoreApplication::translate("DlpOrvaneApp", "cancel"), QMessageBox::RejectRole);
-    box.exec();
-    return box.clickedButton() == ok;
+    // Nobody to ask: the answer is no.
+    return m_prompts && m_prompts->ask(QCoreApplication::translate("DlpOrvaneApp", title),
+                                       QCoreApplication::translate("DlpOrvaneApp", text), false);
 }
 
 void DlpOrvaneApp::reportFailure(const QString &path, const QString &error)
@@ -263,7 +248,10 @@ void DlpOrvaneApp::reportFailure(const QString &path, const QString &error)
         m_warn(QStringLiteral("Tip"), text);
         return;
     }
-    QMessageBox::warning(nullptr, QCoreApplication::translate("DlpOrvaneApp", "Tip"), text);
+    if (m_prompts)
+        m_prompts->warn(QCoreApplication::translate("DlpOrvaneApp", "Tip"), text);
+    else
+        qWarning().noquote() << text;
 }
 
 VxprExportPlan DlpOrvaneApp::prepareExport()
@@ -325,10 +313,8 @@ bool DlpOrvaneApp::accuracyCheck(QWidget *parent)
         warn("PrecisionError", "MultiSlc");
     if (plan.askSlcQuestion && !ask("PrecisionTip", "hasSlc"))
         return false;
-    DlpConfigAccuracyForm form(parent);
-    form.setAccuracies(plan.accuracies, plan.accuracyEditable);
-    form.setTitleKey(plan.windowTitleKey);
-    return m_runForm ? m_runForm(form) : form.exec() == QDialog::Accepted;
+    return m_prompts && m_prompts->chooseAccuracy(parent, plan.accuracies, plan.accuracyEditable,
+                                                  plan.windowTitleKey, m_runForm);
 }
 
 void DlpOrvaneApp::onAccuracyCheck()
@@ -425,11 +411,11 @@ int DlpOrvaneApp::unsupportedIslands()
     const VxprExportPlan plan = islandCheckPlan();
     Lamellor::IslandFinder finder;
     QString error;
-    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const bool found = findPlanIslands(plan, finder, nullptr, &error);
-    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
-        QApplication::restoreOverrideCursor();
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        QGuiApplication::restoreOverrideCursor();
     if (!found) {
         qWarning().noquote() << "the islands of the scene could not be found:" << error;
         return 0;
@@ -458,16 +444,8 @@ bool DlpOrvaneApp::confirmOutOfBounds()
                           .arg(beyond.join(QStringLiteral(", ")));
     if (m_ask)
         return m_ask(QStringLiteral("Tip"), text);
-    QMessageBox box(QMessageBox::Question, QCoreApplication::translate("DlpOrvaneApp", "Tip"),
-                    text);
-    QPushButton *ok =
-        box.addButton(QCoreApplication::translate("DlpOrvaneApp", "Ok"), QMessageBox::AcceptRole);
-    QPushButton *cancel = box.addButton(QCoreApplication::translate("DlpOrvaneApp", "cancel"),
-                                        QMessageBox::RejectRole);
-    box.setDefaultButton(cancel);
-    box.setEscapeButton(cancel);
-    box.exec();
-    return box.clickedButton() == ok;
+    return m_prompts &&
+           m_prompts->ask(QCoreApplication::translate("DlpOrvaneApp", "Tip"), text, true);
 }
 
 bool DlpOrvaneApp::confirmTrappedResin()
@@ -527,8 +505,9 @@ bool DlpOrvaneApp::exportVxprInteractive(QWidget *parent)
     const QString start = settings.value(QStringLiteral("path/lastExportPath")).toString();
     const QString dir =
         m_chooseDir ? m_chooseDir(parent, start)
-                    : QFileDialog::getExistingDirectory(
-                          parent, QCoreApplication::translate("DlpOrvaneApp", "saveVxpr"), start);
+        : m_prompts ? m_prompts->chooseDirectory(
+                          parent, QCoreApplication::translate("DlpOrvaneApp", "saveVxpr"), start)
+                    : QString();
     if (dir.isEmpty())
         return false;
     // The folder is remembered once the package is written there (runPlan()).
@@ -612,8 +591,9 @@ void DlpOrvaneApp::sendError(int code)
         m_warn(QStringLiteral("Tip"), QStringLiteral("send error:") + number);
         return;
     }
-    QMessageBox::warning(nullptr, QCoreApplication::translate("DlpOrvaneApp", "Tip"),
-                         QCoreApplication::translate("DlpOrvaneApp", "send error:") + number);
+    const QString text = QCoreApplication::translate("DlpOrvaneApp", "send error:") + number;
+    if (m_prompts)
+        m_prompts->warn(QCoreApplication::translate("DlpOrvaneApp", "Tip"), text);
 }
 
 void DlpOrvaneApp::onInitialEnvColor()
@@ -634,10 +614,10 @@ void DlpOrvaneApp::onTransforVXPRFile()
 {
     QSettings settings;
     const QString start = settings.value(QStringLiteral("transforVXPR/openDir")).toString();
-    const QString file = m_choosePackage
-                             ? m_choosePackage(start)
-                             : QFileDialog::getOpenFileName(nullptr, tr("Open VXPR File"), start,
-                                                            QStringLiteral("(*.vxpr)"));
+    const QString file =
+        m_choosePackage ? m_choosePackage(start)
+        : m_prompts ? m_prompts->chooseFile(tr("Open VXPR File"), start, QStringLiteral("(*.vxpr)"))
+                    : QString();
     if (file.isEmpty())
         return;
     settings.setValue(QStringLiteral("transforVXPR/openDir"), QFileInfo(file).absolutePath());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/DSharedApp.h"
+#include "app/IAppPrompts.h"
 #include "app/IPrinterNetwork.h"
 #include "app/VxprExport.h"
 
@@ -50,8 +51,9 @@ class DlpOrvaneApp : public DSharedApp
 
     // (title key, text key) of a yes/no question; true for OK. The default shows a message box.
     using QuestionHandler = std::function<bool(const QString &title, const QString &text)>;
-    // Shows the accuracy dialog and returns whether it was accepted; the default runs it modal.
-    using AccuracyFormRunner = std::function<bool(DlpConfigAccuracyForm &form)>;
+    // Runs the prepared accuracy dialog and returns whether it was accepted; the default shows
+    // it modal.
+    using AccuracyFormRunner = IAppPrompts::AccuracyFormRunner;
     // Asks for the folder of an exported package, starting at `start`; empty when cancelled.
     using DirectoryChooser = std::function<QString(QWidget *parent, const QString &start)>;
     // Renders preview picture 0 (front), 1 (top) or 2 (left) into the file named by
@@ -60,16 +62,19 @@ class DlpOrvaneApp : public DSharedApp
     // Renders the three preview pictures of the scene into memory for a work package.
     using PreviewRenderer = VxprPreviewRenderer;
 
-    // Creates the printer network of an application object (the network library installs it
-    // through registerPrinterNetwork(); without a factory the object has no printer network).
-    using PrinterNetworkFactory = std::function<IPrinterNetwork *(DlpOrvaneApp *app)>;
-    static void setPrinterNetworkFactory(PrinterNetworkFactory factory);
-    // The printer network made at construction (owned by this object as a child), or null.
+    // The printer network this object sends packages to and asks for printers (made by the
+    // window from the program's services, usually a child of this object), or null. Set it
+    // before anything looks at it; the object does not own it.
+    void setPrinterNetwork(IPrinterNetwork *network) { m_network = network; }
     IPrinterNetwork *printerNetwork() const { return m_network; }
     // Asks for a package to send, starting in start; empty when cancelled. Default: a dialog.
     using PackageChooser = std::function<QString(const QString &start)>;
     void setPackageChooser(PackageChooser chooser) { m_choosePackage = std::move(chooser); }
 
+    // The message boxes and file dialogs of the window (not owned). Without them warnings go to
+    // the log, questions are answered no and nothing is chosen. The handlers below take
+    // precedence.
+    void setPrompts(IAppPrompts *prompts) { m_prompts = prompts; }
     void setWarningHandler(WarningHandler handler) { m_warn = std::move(handler); }
     void setQuestionHandler(QuestionHandler handler) { m_ask = std::move(handler); }
     void setAccuracyFormRunner(AccuracyFormRunner runner) { m_runForm = std::move(runner); }
@@ -183,8 +188,8 @@ class DlpOrvaneApp : public DSharedApp
     void finishRun(const QString &path, bool ok, const QString &error);
     void writePreviewSettings();
     static void notBuilt(const char *entry);
-    static PrinterNetworkFactory &printerNetworkFactory();
 
+    IAppPrompts *m_prompts = nullptr;
     WarningHandler m_warn;
     IPrinterNetwork *m_network = nullptr;
     PackageChooser m_choosePackage;

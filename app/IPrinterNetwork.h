@@ -3,8 +3,8 @@
 #include <QString>
 
 // The printer network as the application object sees it. The network library provides it (the
-// application layer cannot depend on that library) and the program installs a factory with
-// DlpOrvaneApp::setPrinterNetworkFactory().
+// application layer cannot depend on that library); the window hands it to the application
+// object with DlpOrvaneApp::setPrinterNetwork().
 class IPrinterNetwork
 {
   public:

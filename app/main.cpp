@@ -1,53 +1,42 @@
-#include "app/CDlpApplicationContext.h"
+#include "app/AppServices.h"
 #include "app/CliPlatform.h"
-#include "app/CrashHandler.h"
-#include "app/HeadlessCli.h"
-#include "maintenance/MaintenanceCli.h"
-#include "maintenance/ui/DeviceDetailsOpener.h"
-#include "network/DiscoveryTarget.h"
+#include "app/cli/CommandLine.h"
+#include "app/shell/CrashReport.h"
 #include "network/NetworkApp.h"
-#include "network/PrinterCli.h"
 #include "render/HeadlessRenderServices.h"
 #include "ui/CDlpMainWindow.h"
-#include "update/UpdateCheckCli.h"
+#include "update/UpdateService.h"
 
-#include <cstdio>
-#include <cstring>
+namespace
+{
+
+// The composition root: the services the command line and the window use, made once. The
+// run-wide options of the window ("--discovery-target", "--update-url") configure them.
+AppServices programServices(int &argc, char **argv, const QStringList &args)
+{
+    AppServices services;
+    services.render = Orvane3Ds::headlessRenderServices();
+    services.showCrashReport = [&argc, argv](const QString &code, const QString &address) {
+        return showCrashReport(argc, argv, code, address);
+    };
+    const QString discoveryTarget = windowOptionValue(args, "--discovery-target");
+    services.createPrinterNetwork = [discoveryTarget](QObject *parent) -> IPrinterNetwork * {
+        return new NetworkApp(parent, NetworkOptions::fromEnvironment(discoveryTarget));
+    };
+    return services;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc > 1 && std::strcmp(argv[1], "--crash-report") == 0)
-        return CrashHandler::runReport(argc, argv);
-    // Every verb reports a failed write to its output and exits 1; a reader that went away
-    // must not end the program silently instead.
-    ignoreBrokenPipe();
-    if (argc > 1 && std::strcmp(argv[1], "--maintain") == 0)
-        return runMaintainCommandLine(argc, argv);
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--check-update") == 0)
-            return runUpdateCheckCommand(argc, argv);
-    // "--update-url URL" sets the update service of this run, for the window too.
-    if (!takeUpdateUrlOption(argc, argv)) {
-        std::fputs("Resinor: --update-url needs the service address\n", stderr);
-        return 2;
-    }
-    // "--discovery-target ADDR" belongs to the window and to the printer verbs alike.
-    takeDiscoveryTargetOption(&argc, argv);
-
-    // Each family of verbs claims its command lines here, before the general verbs, which give
-    // an unknown "--" option a usage error.
-    if (isPrinterCommandLine(argc, argv))
-        return runPrinterCli(argc, argv);
     installLosslessFileNames();
     const QStringList args = commandLineArguments(argc, argv);
-    if (isHeadlessCommandLine(args))
-        return runHeadless(args, Orvane3Ds::headlessRenderServices());
-
-    registerDlpMainWindow(windowArguments(args));
-    registerPrinterNetwork();
-    registerDeviceDetailsDialog();
+    const AppServices services = programServices(argc, argv, args);
+    if (isCommandLine(args))
+        return runCommandLine(args, services);
+    UpdateService::setCommandLineAddress(windowOptionValue(args, "--update-url"));
     // Qt sees only its own options: it would read "--platform 96,54,160" as its "-platform".
     QtArguments qt(argc, argv);
-    CDlpApplicationContext app(qt.argc(), qt.argv());
-    return app.exec();
+    return runWindow(qt.argc(), qt.argv(), windowArguments(args), services);
 }

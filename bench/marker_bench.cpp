@@ -5,7 +5,8 @@
 // Each run is a child process of its own. Counters: file_MB, peak_RSS_MB (the peak resident
 // size of that run), added_MB (that peak above the resident size at its start) and
 // added_per_file (added_MB over file_MB).
-#include "app/HeadlessCli.h"
+#include "app/AppServices.h"
+#include "app/cli/CommandLine.h"
 #include "geometry/Model.h"
 #include "geometry/Overhang.h"
 #include "io/DIoVXPJ.h"
@@ -196,7 +197,7 @@ void BM_InfoMarkerProject(benchmark::State &state)
         const int saved = ::dup(1);
         const int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, 1);
-        const int code = runHeadless({QStringLiteral("--info"), p.path}, HeadlessServices{});
+        const int code = runCommandLine({QStringLiteral("--info"), p.path}, AppServices{});
         std::fflush(stdout);
         ::dup2(saved, 1);
         ::close(saved);
@@ -211,9 +212,9 @@ void BM_ExportMarkerProject(benchmark::State &state)
 {
     measure(state, [](const Project &p) {
         const QString out = p.path + QStringLiteral(".vxpr");
-        const int code =
-            runHeadless({QStringLiteral("--export-vxpr"), out, QStringLiteral("--force"), p.path},
-                        HeadlessServices{});
+        const int code = runCommandLine(
+            {QStringLiteral("--export-vxpr"), out, QStringLiteral("--force"), p.path},
+            AppServices{});
         if (code != 0)
             std::fprintf(stderr, "--export-vxpr ended with %d\n", code);
         QFile::remove(out);

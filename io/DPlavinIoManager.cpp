@@ -3,6 +3,7 @@
 #include "geometry/Model.h"
 #include "io/DIoError.h"
 #include "io/DIoVXPJ.h"
+#include "io/ProjectLoad.h"
 
 #include <QDebug>
 #include <QFileInfo>
@@ -20,22 +21,13 @@ void DPlavinIoManager::onImportProject(QString file)
     try {
         if (!Vxpj::isProjectPath(file))
             throw DIoError("Not a project file (.vxpj)");
-        const std::vector<std::shared_ptr<Model>> read = Vxpj::loadProject(file, this);
-        ModelList models(read.begin(), read.end());
+        const LoadedProject loaded =
+            loadProjectWithSupports(file, platformSize(), m_regenerator, this);
+        const ModelList &models = loaded.models;
         if (!isCancelled()) {
-            for (const auto &model : models) {
-                if (model->overhangs().empty())
-                    continue;
-                if (m_regenerator) {
-                    const QString error = m_regenerator(*model, platformSize(), this);
-                    if (!error.isEmpty() && !isCancelled())
-                        failures.append(
-                            {file, QStringLiteral("Supports of %1 were not generated again: %2")
-                                       .arg(model->name(), error)});
-                } else
-                    qWarning() << "Support regeneration after a project load is not built yet;"
-                               << model->name() << "keeps its overhang points without supports";
-            }
+            for (const ProjectSupportRefusal &refusal : loaded.refused)
+                failures.append({file, QStringLiteral("Supports of %1 were not generated again: %2")
+                                           .arg(refusal.model->name(), refusal.error)});
             if (!isCancelled()) {
                 placeBesideScene(models);
                 onAddModels2Engine(models);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "io/DModelIoManager.h"
+#include "io/ProjectLoad.h"
 
 #include <functional>
 
@@ -17,8 +18,7 @@ class DPlavinIoManager : public DModelIoManager
   public:
     // Builds the supports of a model again; returns why it could not (empty when it could).
     // A model whose supports failed is still opened, and the failure is listed with the load's.
-    using SupportRegenerator =
-        std::function<QString(Model &model, const PlatformSize &platform, IProgressable *progress)>;
+    using SupportRegenerator = ::SupportRegenerator;
 
     explicit DPlavinIoManager(IImportHost *host, QObject *parent = nullptr);
 

@@ -5,12 +5,8 @@
 #include <QHostAddress>
 #include <QSettings>
 
-#include <cstring>
-
 namespace
 {
-
-QString g_option;
 
 DiscoveryTarget checked(const QString &value, const char *source)
 {
@@ -34,43 +30,10 @@ QString defaultDiscoveryTarget()
     return QStringLiteral("255.255.255.255");
 }
 
-void setDiscoveryTargetOption(const QString &address)
+DiscoveryTarget resolveDiscoveryTarget(const QString &option)
 {
-    g_option = address;
-}
-
-QString discoveryTargetOption()
-{
-    return g_option;
-}
-
-bool takeDiscoveryTargetOption(int *argc, char **argv)
-{
-    const char *const name = "--discovery-target";
-    const size_t length = std::strlen(name);
-    for (int i = 1; i < *argc; ++i) {
-        int used = 0;
-        if (std::strcmp(argv[i], name) == 0 && i + 1 < *argc) {
-            setDiscoveryTargetOption(QString::fromLocal8Bit(argv[i + 1]));
-            used = 2;
-        } else if (std::strncmp(argv[i], name, length) == 0 && argv[i][length] == '=') {
-            setDiscoveryTargetOption(QString::fromLocal8Bit(argv[i] + length + 1));
-            used = 1;
-        }
-        if (used == 0)
-            continue;
-        for (int k = i; k + used <= *argc; ++k)
-            argv[k] = argv[k + used]; // argv[argc] is the terminating null
-        *argc -= used;
-        return true;
-    }
-    return false;
-}
-
-DiscoveryTarget resolveDiscoveryTarget()
-{
-    if (!g_option.isEmpty())
-        return checked(g_option, "option");
+    if (!option.isEmpty())
+        return checked(option, "option");
     const QString env = qEnvironmentVariable("RESINOR_DISCOVERY_TARGET");
     if (!env.isEmpty())
         return checked(env, "environment");

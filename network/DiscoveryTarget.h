@@ -18,19 +18,10 @@ struct DiscoveryTarget {
 // The built-in target when nothing else is given.
 QString defaultDiscoveryTarget();
 
-// Records the value of "--discovery-target" for the whole process (the window's and the verbs'
-// command line).
-void setDiscoveryTargetOption(const QString &address);
-QString discoveryTargetOption();
-
-// Removes "--discovery-target ADDR" (or "--discovery-target=ADDR") from argv, records it with
-// setDiscoveryTargetOption() and returns true when found. A missing value leaves the option in
-// place so that the caller reports it as a usage error. argc is updated.
-bool takeDiscoveryTargetOption(int *argc, char **argv);
-
-// Picks the target by the order above; a value that is not an IPv4 address is refused (no
-// fallback to a weaker source: the user asked for something else than the broadcast).
-DiscoveryTarget resolveDiscoveryTarget();
+// Picks the target by the order above, `option` being the value of "--discovery-target" (empty
+// when not given); a value that is not an IPv4 address is refused (no fallback to a weaker
+// source: the user asked for something else than the broadcast).
+DiscoveryTarget resolveDiscoveryTarget(const QString &option = QString());
 
 // The local UDP port the discovery socket binds to: 7777, or RESINOR_DISCOVERY_PORT when set
 // (0 = any free port, for running beside another instance that holds 7777).

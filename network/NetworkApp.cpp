@@ -1,7 +1,5 @@
 #include "network/NetworkApp.h"
 
-#include "app/DlpOrvaneApp.h"
-
 #include "network/CheckConnectTimer.h"
 #include "network/DiscoveryTarget.h"
 #include "network/NetClientCmd.h"
@@ -12,10 +10,10 @@
 #include <QSettings>
 #include <QTimer>
 
-NetworkOptions NetworkOptions::fromEnvironment()
+NetworkOptions NetworkOptions::fromEnvironment(const QString &discoveryOption)
 {
     NetworkOptions options;
-    const DiscoveryTarget target = resolveDiscoveryTarget();
+    const DiscoveryTarget target = resolveDiscoveryTarget(discoveryOption);
     if (target.isValid())
         options.discoveryTarget = QHostAddress(target.address);
     else
@@ -45,7 +43,7 @@ NetworkOptions NetworkOptions::fromEnvironment()
 }
 
 NetworkApp::NetworkApp(QObject *parent, const NetworkOptions &options)
-    : QThread(parent), m_options(options), m_identity(localIdentity()),
+    : QObject(parent), m_options(options), m_identity(localIdentity()),
       m_scanner(new NetClientScaner(options.discoveryBindPort, nullptr, options.printerPort))
 {
     qRegisterMetaType<DeviceInfos>("DeviceInfos");
@@ -287,10 +285,4 @@ void NetworkApp::requestHold(NetClientCmd *client, bool take)
 void NetworkApp::requestDetails(NetClientCmd *client)
 {
     client->writeBytes(PrinterProtocol::encodeBinary(PrinterProtocol::BinaryCode::Details));
-}
-
-void registerPrinterNetwork()
-{
-    DlpOrvaneApp::setPrinterNetworkFactory(
-        [](DlpOrvaneApp *app) -> IPrinterNetwork * { return new NetworkApp(app); });
 }

@@ -7,7 +7,7 @@
 
 #include <QHostAddress>
 #include <QMap>
-#include <QThread>
+#include <QObject>
 
 class NetClientCmd;
 class NetClientScaner;
@@ -29,18 +29,18 @@ struct NetworkOptions {
     // "gbk".
     PrinterProtocol::TextEncoding textEncoding = PrinterProtocol::TextEncoding::Utf8;
 
-    // The program's settings: target by option, environment, settings key or default
-    // (DiscoveryTarget.h), bind port from RESINOR_DISCOVERY_PORT; the confirmation wait from
-    // the settings "network/confirmTimeout" and "network/confirmSecondsPer100MB" (seconds) or
-    // the environment variables RESINOR_CONFIRM_TIMEOUT_MS and RESINOR_CONFIRM_PER_100MB_MS.
-    static NetworkOptions fromEnvironment();
+    // The program's settings: target by `discoveryOption` (the value of --discovery-target),
+    // environment, settings key or default (DiscoveryTarget.h), bind port from
+    // RESINOR_DISCOVERY_PORT; the confirmation wait from the settings "network/confirmTimeout" and
+    // "network/confirmSecondsPer100MB" (seconds) or the environment variables
+    // RESINOR_CONFIRM_TIMEOUT_MS and RESINOR_CONFIRM_PER_100MB_MS.
+    static NetworkOptions fromEnvironment(const QString &discoveryOption = QString());
 };
 
 // The network manager: discovery, the connected printers (DeviceInfos) and the reactions to
-// their text commands. An ordinary event-driven object on the user-interface thread (the thread
-// is never started). Connecting is asynchronous (bounded by linkTimeoutMs), so the event loop is
-// never blocked by network work.
-class NetworkApp : public QThread, public IPrinterNetwork
+// their text commands. An ordinary event-driven object on the user-interface thread. Connecting is
+// asynchronous (bounded by linkTimeoutMs), so the event loop is never blocked by network work.
+class NetworkApp : public QObject, public IPrinterNetwork
 {
     Q_OBJECT
   public:
@@ -99,9 +99,6 @@ class NetworkApp : public QThread, public IPrinterNetwork
     void sAwaitingConfirmation(NetClientCmd *client, qint64 timeoutMs);
     void sPropertiesChanged(NetClientCmd *client);
 
-  protected:
-    void run() override { exec(); }
-
   private:
     void removeClient(NetClientCmd *client);
 
@@ -111,7 +108,3 @@ class NetworkApp : public QThread, public IPrinterNetwork
     DeviceInfos m_devices;
     QMap<QString, NetClientCmd *> m_connecting;
 };
-
-// Makes every application object (DlpOrvaneApp) create its NetworkApp with the program's
-// settings. Called once by the program's main before the window exists.
-void registerPrinterNetwork();

@@ -30,32 +30,6 @@ Vec3f hoverColour(const Vec3f &c)
     return {c.x + (1.0f - c.x) * 0.55f, c.y + (1.0f - c.y) * 0.55f, c.z + (1.0f - c.z) * 0.55f};
 }
 
-Matrix4f aboutPoint(const Matrix4f &rotation, const Point3f &c)
-{
-    return multiply(translationMatrix(c.x, c.y, c.z),
-                    multiply(rotation, translationMatrix(-c.x, -c.y, -c.z)));
-}
-
-Point3f vertexCentroid(const Model &model)
-{
-    double sx = 0.0, sy = 0.0, sz = 0.0;
-    for (const auto &v : model.vertices()) {
-        sx += v.x;
-        sy += v.y;
-        sz += v.z;
-    }
-    const double n = model.vertices().empty() ? 1.0 : double(model.vertices().size());
-    return {float(sx / n), float(sy / n), float(sz / n)};
-}
-
-void restOnPlatform(Model &model)
-{
-    model.recomputeBounds();
-    const float minZ = model.boundingBox().min.z;
-    if (minZ != 0.0f)
-        model.transform(translationMatrix(0.0f, 0.0f, -minZ));
-}
-
 } // namespace
 
 DRotateModelInteractor::DRotateModelInteractor() = default;
@@ -277,10 +251,9 @@ bool DRotateModelInteractor::applyRotation(const std::shared_ptr<Model> &model,
     // Supports turned with the model would reach through the platform: a turned model needs
     // supports of its own (undo brings the old ones back with the old placement), and the model
     // they lifted comes down.
-    if (m_scene->dropSupports(model))
-        rest = true;
-    model->transform(aboutPoint(rotation, vertexCentroid(*model)));
-    placeTurned(*model, rest);
+    turnModel(*m_scene, model, rotation, rest);
+    // Rested already when asked; moved back inside the platform where it fits.
+    placeTurned(*model, false);
     rebuildRings();
     command->finish();
     if (command->changedAnything() && m_hooks.record)

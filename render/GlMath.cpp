@@ -5,26 +5,6 @@
 namespace Orvane3Ds
 {
 
-Matrix4f rotationMatrix(const Vec3f &axis, float radians)
-{
-    const float len = axis.length();
-    const Vec3f a = len > 0.0f ? axis * (1.0f / len) : Vec3f{0.0f, 0.0f, 1.0f};
-    const float c = std::cos(radians);
-    const float s = std::sin(radians);
-    const float k = 1.0f - c;
-    Matrix4f m = identityMatrix();
-    m[0] = a.x * a.x * k + c;
-    m[1] = a.y * a.x * k + a.z * s;
-    m[2] = a.z * a.x * k - a.y * s;
-    m[4] = a.x * a.y * k - a.z * s;
-    m[5] = a.y * a.y * k + c;
-    m[6] = a.z * a.y * k + a.x * s;
-    m[8] = a.x * a.z * k + a.y * s;
-    m[9] = a.y * a.z * k - a.x * s;
-    m[10] = a.z * a.z * k + c;
-    return m;
-}
-
 Matrix4f orthoMatrix(float l, float r, float b, float t, float n, float f)
 {
     Matrix4f m{};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "geometry/ModelTransforms.h"
 #include "geometry/Vec3.h"
 
 #include <array>
@@ -8,8 +9,8 @@
 namespace Orvane3Ds
 {
 
-// Rotation by `radians` about `axis` (normalised here), right-hand sense.
-Matrix4f rotationMatrix(const Vec3f &axis, float radians);
+// Rotation by `radians` about `axis`: the one builder of the program, in geometry/.
+using ::rotationMatrix;
 
 // Orthographic projection onto [l, r] x [b, t] with near and far distances n and f.
 Matrix4f orthoMatrix(float l, float r, float b, float t, float n, float f);

@@ -16,9 +16,9 @@ QList<std::shared_ptr<Model>> toList(const ModelList &models)
 
 } // namespace
 
-HeadlessServices headlessRenderServices()
+RenderServices headlessRenderServices()
 {
-    HeadlessServices services;
+    RenderServices services;
     services.writeSnapshots = [](const ModelList &models, const QString &dir, QString *error) {
         return writeSnapshots(toList(models), dir, error);
     };

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/HeadlessCli.h"
+#include "app/AppServices.h"
 
 namespace Orvane3Ds
 {
 
 // The command line's GL services (snapshots and work-package previews) backed by the renderer.
-HeadlessServices headlessRenderServices();
+RenderServices headlessRenderServices();
 
 } // namespace Orvane3Ds

@@ -4,7 +4,7 @@
 
 #include "io/DIoVXPJ.h"
 
-#include "app/CDlpApplicationContext.h"
+#include "app/shell/CDlpApplicationContext.h"
 #include "geometry/Model.h"
 #include "geometry/PlatformSize.h"
 #include "io/DModelIoManager.h"
@@ -90,9 +90,13 @@ class ViewEntry : public Orvane3Ds::IGlApplication
 } // namespace
 
 CDlpMainWindow::CDlpMainWindow(const QStringList &arguments, QWidget *parent,
-                               const QString &appDataDir, const QString &applicationDir)
+                               const QString &appDataDir, const QString &applicationDir,
+                               const AppServices &services)
     : CBaseWindow(parent), m_app(nullptr, appDataDir, applicationDir)
 {
+    m_app.setPrompts(&m_prompts);
+    if (services.createPrinterNetwork)
+        m_app.setPrinterNetwork(services.createPrinterNetwork(&m_app));
     setObjectName(QStringLiteral("CDlpMainWindow"));
     setMinimumSize(960, 600);
     resize(1280, 800);
@@ -399,14 +403,17 @@ void CDlpMainWindow::closeEvent(QCloseEvent *event)
     event->ignore();
 }
 
-void registerDlpMainWindow(const QStringList &arguments)
+int runWindow(int &argc, char **argv, const QStringList &arguments, const AppServices &services)
 {
-    CDlpApplicationContext::setMainWindowFactory(
-        [arguments]() -> QWidget * { return new CDlpMainWindow(arguments); });
-    CDlpApplicationContext::setVersionCheck([](QWidget *window) {
-        if (auto *main = qobject_cast<CDlpMainWindow *>(window))
-            UpdateService::scheduleAutomaticCheck(main->app(), main->app()->applicationName(),
-                                                  main->app()->softwareVersionText(),
-                                                  main->language());
-    });
+    CDlpApplicationContext app(argc, argv);
+    // The window lives until the process ends.
+    auto *window = new CDlpMainWindow(arguments, nullptr, QString(), QString(), services);
+    window->show();
+    if (QSettings().value(QStringLiteral("enableCheckNewVersion"), true).toBool())
+        UpdateService::scheduleAutomaticCheck(window->app(), window->app()->applicationName(),
+                                              window->app()->softwareVersionText(),
+                                              window->language());
+    else
+        qDebug("the automatic new-version check is off");
+    return app.exec();
 }

@@ -2,7 +2,9 @@
 
 #include "ui/CBaseWindow.h"
 
+#include "app/AppServices.h"
 #include "app/DlpOrvaneApp.h"
+#include "app/shell/WidgetPrompts.h"
 
 #include <memory>
 
@@ -28,10 +30,12 @@ class CDlpMainWindow : public CBaseWindow
     // `arguments` are the process arguments without the program name; the first one may name a
     // part (.stl, .obj, .3mf) or project (.vxpj, .orvane) to open. `appDataDir` is the per-user
     // application-data folder (empty: the system's; tests pass their own); `applicationDir` the
-    // folder of the shipped files (empty: the executable's).
+    // folder of the shipped files (empty: the executable's). `services` are the program's (the
+    // printer network); without them the window has no printers.
     explicit CDlpMainWindow(const QStringList &arguments = {}, QWidget *parent = nullptr,
                             const QString &appDataDir = QString(),
-                            const QString &applicationDir = QString());
+                            const QString &applicationDir = QString(),
+                            const AppServices &services = AppServices());
     ~CDlpMainWindow() override;
 
     DlpOrvaneApp *app() { return &m_app; }
@@ -65,6 +69,8 @@ class CDlpMainWindow : public CBaseWindow
     void endJobs();
 
     // First member: everything else of the window uses it.
+    // The application object's message boxes and dialogs; made before it, gone after it.
+    WidgetPrompts m_prompts;
     DlpOrvaneApp m_app;
     // Ends (removing its copy) before the application object goes.
     std::unique_ptr<AutoSave> m_autoSave;
@@ -81,7 +87,8 @@ class CDlpMainWindow : public CBaseWindow
     QStringList m_startupNotes;
 };
 
-// Makes CDlpMainWindow the window the application context creates at start-up, with the
-// arguments of the command line ("--platform X,Y,Z" and the file; see windowArguments()). Call
-// it from main() before the context is constructed.
-void registerDlpMainWindow(const QStringList &arguments);
+// The window side of the program: the application context (start-up), the main window with the
+// window's arguments ("--platform X,Y,Z" and the file; see windowArguments()) and the program's
+// services, the automatic new-version check; then the event loop. argc and argv are Qt's own
+// options only. Returns the exit status.
+int runWindow(int &argc, char **argv, const QStringList &arguments, const AppServices &services);

@@ -2,9 +2,11 @@
 #include "ui/DlpMainWindow.h"
 
 #include "app/DlpOrvaneApp.h"
+#include "maintenance/ui/DeviceDetailsOpener.h"
 #include "network/NetworkApp.h"
 #include "network/ui/DlpDeviceManager.h"
 #include "network/ui/DlpDeviceScene.h"
+#include "update/ui/DlpUpgradeW.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -25,6 +27,11 @@ void DlpMainWindow::setupPrinterViews(QVBoxLayout *deviceLayout)
             [this] { m_app->onTransforVXPRFile(); });
 
     m_deviceManager = new DlpDeviceManager(this);
+    m_deviceManager->setDetailsOpener([](NetClientCmd *printer, DlpDeviceManager *manager) {
+        openDeviceDetails(
+            printer, manager, [manager](const QString &file) { emit manager->sUpload(file); },
+            runControllerUpdateWindow);
+    });
     connect(network, &NetworkApp::updateDeviceList, m_deviceManager,
             [this](const DeviceInfos &list) { m_deviceManager->onUpdateDeviceTree(list); });
     connect(m_deviceManager, &DlpDeviceManager::sQueryDevice, this, [this] { refreshDevices(); });

@@ -1,5 +1,6 @@
-#include "app/DlpConfigAccuracyForm.h"
 #include "app/DlpOrvaneApp.h"
+#include "app/shell/DlpConfigAccuracyForm.h"
+#include "app/shell/WidgetPrompts.h"
 #include "geometry/Model.h"
 #include "geometry/SlcModel.h"
 #include "io/DIoVXPJ.h"
@@ -65,11 +66,14 @@ class PrintDataTest : public ::testing::Test
     }
 
     QString appData() const { return m_root.filePath("appdata"); }
+    // The accuracy dialog is the window shell's.
+    WidgetPrompts m_prompts;
     QString path(const QString &rel) const { return m_root.filePath(rel); }
 
     std::unique_ptr<DlpOrvaneApp> makeApp()
     {
         auto app = std::make_unique<DlpOrvaneApp>(nullptr, appData(), m_root.filePath("install"));
+        app->setPrompts(&m_prompts);
         app->setWarningHandler(
             [this](const QString &title, const QString &text) { warnings << title + "/" + text; });
         app->setQuestionHandler([this](const QString &title, const QString &text) {
@@ -462,9 +466,8 @@ class FakeNetwork : public IPrinterNetwork
 TEST_F(PrintDataTest, ASentPackageIsRemovedOnceTheTransfersEnded)
 {
     FakeNetwork network;
-    DlpOrvaneApp::setPrinterNetworkFactory([&network](DlpOrvaneApp *) { return &network; });
     auto app = makeApp();
-    DlpOrvaneApp::setPrinterNetworkFactory(nullptr);
+    app->setPrinterNetwork(&network);
     ASSERT_EQ(app->printerNetwork(), &network);
     const QString box = path("box.stl");
     testsupport::writeFile(box,
@@ -501,9 +504,8 @@ TEST_F(PrintDataTest, APackageNobodyTakesIsRemovedAtOnce)
 {
     FakeNetwork network;
     network.printers = 0;
-    DlpOrvaneApp::setPrinterNetworkFactory([&network](DlpOrvaneApp *) { return &network; });
     auto app = makeApp();
-    DlpOrvaneApp::setPrinterNetworkFactory(nullptr);
+    app->setPrinterNetwork(&network);
     const QString box = path("box.stl");
     testsupport::writeFile(box,
                            testsupport::binaryStl(testsupport::boxTriangles(0, 0, 0, 8, 8, 8)));

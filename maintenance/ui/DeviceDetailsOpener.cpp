@@ -1,13 +1,16 @@
 #include "maintenance/ui/DeviceDetailsOpener.h"
 
 #include "maintenance/ui/DlpDeviceDetails.h"
-#include "network/ui/DlpDeviceManager.h"
 
-void registerDeviceDetailsDialog()
+void openDeviceDetails(NetClientCmd *printer, QWidget *parent,
+                       const std::function<void(const QString &file)> &upload,
+                       const ControllerUpdateWindow &updateWindow)
 {
-    DlpDeviceManager::setDetailsOpener([](NetClientCmd *printer, DlpDeviceManager *manager) {
-        DlpDeviceDetails dialog(manager);
-        QObject::connect(&dialog, &DlpDeviceDetails::sUpload, manager, &DlpDeviceManager::sUpload);
-        dialog.openFor(printer);
+    DlpDeviceDetails dialog(parent);
+    dialog.setControllerUpdateWindow(updateWindow);
+    QObject::connect(&dialog, &DlpDeviceDetails::sUpload, &dialog, [&upload](const QString &file) {
+        if (upload)
+            upload(file);
     });
+    dialog.openFor(printer);
 }

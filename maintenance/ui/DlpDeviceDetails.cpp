@@ -466,7 +466,7 @@ void DlpDeviceDetails::onUpgradeRPISoftware()
     }
     if (!confirmWhilePrinting())
         return;
-    DlpRPISoftwareUpgrade upgrade(m_client, this);
+    DlpRPISoftwareUpgrade upgrade(m_client, this, m_updateWindow);
     connect(&upgrade, &DlpRPISoftwareUpgrade::sUpload, this, &DlpDeviceDetails::sUpload);
     upgrade.exec();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "maintenance/ui/DlpRPISoftwareUpgrade.h"
+
 #include <QByteArray>
 #include <QDialog>
 #include <QPointer>
@@ -37,6 +39,10 @@ class DlpDeviceDetails : public QDialog
     // session's connect timer), the printer's messages. The caller shows the dialog.
     void prepare(NetClientCmd *client);
 
+    // How the controller software upgrade shows the update service's package (see
+    // DlpRPISoftwareUpgrade); without it the download is not offered.
+    void setControllerUpdateWindow(ControllerUpdateWindow window) { m_updateWindow = window; }
+
     QString statusText() const;
     QString detailsText() const;
     QSsh::SshConnection *sshConnection() const;
@@ -66,6 +72,7 @@ class DlpDeviceDetails : public QDialog
     void onDownCoreDumpFile();
 
   private:
+    ControllerUpdateWindow m_updateWindow;
     void connectSsh();
     bool sshReady();
     // An open-file dialog starting at the path remembered under key; stores the choice.

@@ -1,8 +1,6 @@
 #include "maintenance/ui/DlpRPISoftwareUpgrade.h"
 
 #include "network/NetClientCmd.h"
-#include "update/DlpRPiUpdater.h"
-#include "update/ui/DlpUpgradeW.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -13,8 +11,9 @@
 #include <QPushButton>
 #include <QSettings>
 
-DlpRPISoftwareUpgrade::DlpRPISoftwareUpgrade(NetClientCmd *client, QWidget *parent)
-    : QDialog(parent), m_client(client)
+DlpRPISoftwareUpgrade::DlpRPISoftwareUpgrade(NetClientCmd *client, QWidget *parent,
+                                             ControllerUpdateWindow updateWindow)
+    : QDialog(parent), m_client(client), m_updateWindow(std::move(updateWindow))
 {
     setObjectName(QStringLiteral("DlpRPISoftwareUpgrade"));
     setWindowTitle(tr("upgradeSoftware"));
@@ -89,9 +88,9 @@ void DlpRPISoftwareUpgrade::onDownload()
 
 void DlpRPISoftwareUpgrade::update(QString version)
 {
-    DlpUpgradeW window(this);
-    DlpRPiUpdater updater(version);
-    connect(&updater, &DlpRPiUpdater::sUpload, this, &DlpRPISoftwareUpgrade::sUpload);
-    window.setUpdater(&updater);
-    window.exec();
+    if (!m_updateWindow) {
+        qWarning("no controller update window in this build");
+        return;
+    }
+    m_updateWindow(version, this, [this](const QString &file) { emit sUpload(file); });
 }

@@ -4,19 +4,30 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 class NetClientCmd;
 class QDialog;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
+// Shows the update window for a controller of the version given, modal over parent; a package
+// it downloads goes to the upload function. The update dialogs provide it
+// (runControllerUpdateWindow()); the window hands it to the maintenance dialogs.
+using ControllerUpdateWindow =
+    std::function<void(const QString &version, QWidget *parent,
+                       const std::function<void(const QString &file)> &upload)>;
+
 // The controller software upgrade of one printer: a local package (.upgrade) sent over the
-// printer's file transfer with file type "upgrade", or a package from the update service.
+// printer's file transfer with file type "upgrade", or a package from the update service
+// (through `updateWindow`; without it the download is not offered).
 class DlpRPISoftwareUpgrade : public QDialog
 {
     Q_OBJECT
   public:
-    explicit DlpRPISoftwareUpgrade(NetClientCmd *client, QWidget *parent = nullptr);
+    explicit DlpRPISoftwareUpgrade(NetClientCmd *client, QWidget *parent = nullptr,
+                                   ControllerUpdateWindow updateWindow = {});
 
     QString chosenFile() const { return m_file; }
     QString messageText() const;
@@ -37,6 +48,7 @@ class DlpRPISoftwareUpgrade : public QDialog
 
   private:
     QPointer<NetClientCmd> m_client;
+    ControllerUpdateWindow m_updateWindow;
     QString m_file;
     QLineEdit *m_lePath;
     QLabel *m_lbMessage;

@@ -478,12 +478,10 @@ class DiscoveryTargetOrder : public ::testing::Test
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.path());
         m_savedEnv = qgetenv("RESINOR_DISCOVERY_TARGET");
         qunsetenv("RESINOR_DISCOVERY_TARGET");
-        setDiscoveryTargetOption(QString());
         QSettings().remove(QStringLiteral("network/discoveryTarget"));
     }
     void TearDown() override
     {
-        setDiscoveryTargetOption(QString());
         QSettings().remove(QStringLiteral("network/discoveryTarget"));
         qputenv("RESINOR_DISCOVERY_TARGET", m_savedEnv);
     }
@@ -499,9 +497,9 @@ TEST_F(DiscoveryTargetOrder, OptionOverEnvironmentOverSettingsOverDefault)
     EXPECT_EQ(resolveDiscoveryTarget().address, QStringLiteral("127.0.0.9"));
     qputenv("RESINOR_DISCOVERY_TARGET", "127.255.255.255");
     EXPECT_EQ(resolveDiscoveryTarget().address, QStringLiteral("127.255.255.255"));
-    setDiscoveryTargetOption(QStringLiteral("127.0.0.3"));
-    EXPECT_EQ(resolveDiscoveryTarget().address, QStringLiteral("127.0.0.3"));
-    EXPECT_EQ(resolveDiscoveryTarget().source, QStringLiteral("option"));
+    EXPECT_EQ(resolveDiscoveryTarget(QStringLiteral("127.0.0.3")).address,
+              QStringLiteral("127.0.0.3"));
+    EXPECT_EQ(resolveDiscoveryTarget(QStringLiteral("127.0.0.3")).source, QStringLiteral("option"));
 }
 
 TEST_F(DiscoveryTargetOrder, AnInvalidValueIsRefusedNotReplacedByTheBroadcast)
@@ -510,18 +508,6 @@ TEST_F(DiscoveryTargetOrder, AnInvalidValueIsRefusedNotReplacedByTheBroadcast)
     const DiscoveryTarget target = resolveDiscoveryTarget();
     EXPECT_FALSE(target.isValid());
     EXPECT_TRUE(target.error.contains(QStringLiteral("printer.local")));
-}
-
-TEST_F(DiscoveryTargetOrder, TheOptionIsTakenOutOfTheCommandLine)
-{
-    QByteArray a0("Resinor"), a1("--discovery-target"), a2("127.0.0.4"), a3("part.stl");
-    char *argv[] = {a0.data(), a1.data(), a2.data(), a3.data(), nullptr};
-    int argc = 4;
-    EXPECT_TRUE(takeDiscoveryTargetOption(&argc, argv));
-    EXPECT_EQ(argc, 2);
-    EXPECT_STREQ(argv[1], "part.stl");
-    EXPECT_EQ(argv[2], nullptr);
-    EXPECT_EQ(resolveDiscoveryTarget().address, QStringLiteral("127.0.0.4"));
 }
 
 TEST(Versions, ComparedNumericallyPartByPart)

@@ -24,18 +24,7 @@ const char *const kRows[][2] = {
     {"supplies", QT_TRANSLATE_NOOP("DlpDeviceManager", "suppliesInfo")},
 };
 
-DlpDeviceManager::DetailsOpener &opener()
-{
-    static DlpDeviceManager::DetailsOpener o;
-    return o;
-}
-
 } // namespace
-
-void DlpDeviceManager::setDetailsOpener(DetailsOpener o)
-{
-    opener() = std::move(o);
-}
 
 DlpDeviceManager::DlpDeviceManager(QWidget *parent) : QDialog(parent)
 {
@@ -110,8 +99,8 @@ void DlpDeviceManager::onDoubleClicked(QModelIndex index)
     if (!c)
         return;
     emit sOpenDetails(c);
-    if (opener()) {
-        opener()(c, this);
+    if (m_opener) {
+        m_opener(c, this);
         return;
     }
     QMessageBox::information(

@@ -18,10 +18,11 @@ class DlpDeviceManager : public QDialog
 {
     Q_OBJECT
   public:
-    // Opens the maintenance dialog of a printer (modal); the maintenance part installs it.
-    // Without one a message names the printer and says that maintenance is not available.
+    // Opens the maintenance dialog of a printer (modal); the window that makes this manager
+    // hands it over. Without one a message names the printer and says that maintenance is not
+    // available.
     using DetailsOpener = std::function<void(NetClientCmd *printer, DlpDeviceManager *manager)>;
-    static void setDetailsOpener(DetailsOpener opener);
+    void setDetailsOpener(DetailsOpener opener) { m_opener = std::move(opener); }
 
     explicit DlpDeviceManager(QWidget *parent = nullptr);
 
@@ -53,4 +54,5 @@ class DlpDeviceManager : public QDialog
     QMap<QString, NetClientCmd *> m_byName;
     DeviceInfos m_devices;
     QMenu *m_menu;
+    DetailsOpener m_opener;
 };

@@ -7,8 +7,8 @@
 #include "render/ViewTurner.h"
 
 #include "app/CEnvironmentColors.h"
-#include "app/DlpConfigAccuracyForm.h"
 #include "app/DlpOrvaneApp.h"
+#include "app/shell/DlpConfigAccuracyForm.h"
 #include "geometry/Model.h"
 #include "io/DIoPartBase.h"
 #include "io/DModelIoManager.h"

@@ -1,8 +1,8 @@
 #include "UiTestSupport.h"
 
-#include "app/DlpConfigAccuracyForm.h"
 #include "app/DlpOrvaneApp.h"
 #include "app/EAppEvent.h"
+#include "app/shell/DlpConfigAccuracyForm.h"
 #include "geometry/Model.h"
 #include "io/DModelIoManager.h"
 #include "render/COrvaneFrame.h"

@@ -1,5 +1,7 @@
 #include "update/ui/DlpUpgradeW.h"
 
+#include "update/DlpRPiUpdater.h"
+
 #include "update/HttpUpgrade.h"
 
 #include <QCoreApplication>
@@ -145,4 +147,17 @@ void DlpUpgradeW::closeFinished()
     m_finishPending = false;
     m_info->clear();
     close();
+}
+
+void runControllerUpdateWindow(const QString &boardVersion, QWidget *parent,
+                               const std::function<void(const QString &file)> &upload)
+{
+    DlpUpgradeW window(parent);
+    DlpRPiUpdater updater(boardVersion);
+    QObject::connect(&updater, &DlpRPiUpdater::sUpload, &window, [&upload](const QString &file) {
+        if (upload)
+            upload(file);
+    });
+    window.setUpdater(&updater);
+    window.exec();
 }

@@ -2,6 +2,9 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <QString>
+
+#include <functional>
 
 #include "update/HttpUpgrade.h"
 
@@ -53,3 +56,8 @@ class DlpUpgradeW : public QDialog
     bool m_cancelled = false;
     bool m_finishPending = false;
 };
+
+// Shows the update window for a printer's controller of version `boardVersion`, modal over
+// parent; a package it downloads goes to `upload`.
+void runControllerUpdateWindow(const QString &boardVersion, QWidget *parent,
+                               const std::function<void(const QString &file)> &upload);

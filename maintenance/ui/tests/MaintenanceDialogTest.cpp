@@ -214,6 +214,7 @@ class MaintenanceDialogTest : public ::testing::Test
     DlpDeviceDetails *openDialog()
     {
         m_dialog = std::make_unique<DlpDeviceDetails>();
+        m_dialog->setControllerUpdateWindow(runControllerUpdateWindow);
         awayFromThePointer(m_dialog.get());
         m_dialog->prepare(m_client);
         m_dialog->show();
@@ -711,8 +712,12 @@ TEST_F(MaintenanceDialogTest, FirmwareDownloadButtonSaysWhyItOffersNothing)
 
 TEST_F(MaintenanceDialogTest, DoubleClickInTheManagementWindowOpensTheDialog)
 {
-    registerDeviceDetailsDialog();
     DlpDeviceManager manager;
+    manager.setDetailsOpener([](NetClientCmd *printer, DlpDeviceManager *m) {
+        openDeviceDetails(
+            printer, m, [m](const QString &file) { emit m->sUpload(file); },
+            runControllerUpdateWindow);
+    });
     awayFromThePointer(&manager);
     manager.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&manager));
@@ -736,7 +741,6 @@ TEST_F(MaintenanceDialogTest, DoubleClickInTheManagementWindowOpensTheDialog)
               QStringLiteral("Device:%1:%2").arg(m_client->get(QStringLiteral("ID")), s_address));
     ASSERT_EQ(relayed.size(), 1);
     EXPECT_EQ(relayed.at(0).at(0).toString(), QStringLiteral("/tmp/package.upgrade"));
-    DlpDeviceManager::setDetailsOpener({});
 }
 
 TEST_F(MaintenanceDialogTest, SoftwareFromTheNetworkOpensTheUpgradeWindowForTheBoardVersion)

@@ -2,7 +2,7 @@
 #include "../../../ui/tests/UiTestSupport.h"
 #include "../../tests/SimPrinter.h"
 
-#include "app/DlpConfigAccuracyForm.h"
+#include "app/shell/DlpConfigAccuracyForm.h"
 #include "network/DiscoveryTarget.h"
 #include "network/NetClientCmd.h"
 #include "network/NetworkApp.h"
@@ -60,15 +60,11 @@ class PrinterViews : public ::testing::Test
             FAIL() << "resinor-printer-sim was not built beside the tests";
         m_userFolder = uitest::isolatedUserFolder();
         ASSERT_TRUE(uitest::useLanguage(QStringLiteral("en")));
-        registerPrinterNetwork();
     }
     void TearDown() override
     {
         m_window.reset();
         m_sims.clear();
-        DlpOrvaneApp::setPrinterNetworkFactory({});
-        DlpDeviceManager::setDetailsOpener({});
-        setDiscoveryTargetOption(QString());
     }
 
     SimPrinter &sim(int host, const QStringList &args = {})
@@ -83,10 +79,14 @@ class PrinterViews : public ::testing::Test
     // never appear).
     void openWindow(const QStringList &arguments = {})
     {
-        if (!m_sims.empty())
-            setDiscoveryTargetOption(m_sims.front()->address());
+        // The program's printer network, its discovery pointed at the first simulator.
+        AppServices services;
+        const QString target = m_sims.empty() ? QString() : m_sims.front()->address();
+        services.createPrinterNetwork = [target](QObject *parent) -> IPrinterNetwork * {
+            return new NetworkApp(parent, NetworkOptions::fromEnvironment(target));
+        };
         m_window = std::make_unique<CDlpMainWindow>(arguments, nullptr, m_userFolder,
-                                                    uitest::programFolder());
+                                                    uitest::programFolder(), services);
         m_window->showNormal();
         m_window->setGeometry(0, 0, 1500, 950);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
@@ -441,11 +441,11 @@ TEST_F(PrinterViews, TheTreeListsThePropertiesInOrderAndDoubleClickOpensTheDetai
     openWindow();
     ASSERT_TRUE(waitForCards(1));
     NetClientCmd *opened = nullptr;
-    DlpDeviceManager::setDetailsOpener(
-        [&opened](NetClientCmd *printer, DlpDeviceManager *) { opened = printer; });
-    m_window->mainWindow()->onDevicesShow();
     DlpDeviceManager *manager = m_window->mainWindow()->deviceManager();
     ASSERT_NE(manager, nullptr);
+    manager->setDetailsOpener(
+        [&opened](NetClientCmd *printer, DlpDeviceManager *) { opened = printer; });
+    m_window->mainWindow()->onDevicesShow();
     ASSERT_TRUE(waitUntil([&] { return manager->isVisible(); }));
     QStandardItemModel *model = manager->model();
     // A printer can describe itself before its "linked" (which gives the address) arrives.

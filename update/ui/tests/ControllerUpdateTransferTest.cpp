@@ -37,14 +37,11 @@ TEST(ControllerUpdate, packageFromTheServiceReachesThePrinter)
 
     simtest::SimPrinter sim(simtest::loopbackAddress(41));
     ASSERT_TRUE(sim.isReady());
-    DlpOrvaneApp::setPrinterNetworkFactory([&](DlpOrvaneApp *app) -> IPrinterNetwork * {
-        NetworkOptions options;
-        options.discoveryTarget = QHostAddress(sim.address());
-        options.discoveryBindPort = 0;
-        return new NetworkApp(app, options);
-    });
     DlpOrvaneApp app(nullptr, work.filePath("appdata"), work.filePath("install"));
-    DlpOrvaneApp::setPrinterNetworkFactory({});
+    NetworkOptions options;
+    options.discoveryTarget = QHostAddress(sim.address());
+    options.discoveryBindPort = 0;
+    app.setPrinterNetwork(new NetworkApp(&app, options));
     QStringList warnings;
     app.setWarningHandler([&](const QString &, const QString &text) { warnings << text; });
     auto *net = dynamic_cast<NetworkApp *>(app.printerNetwork());

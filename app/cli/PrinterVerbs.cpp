@@ -1,6 +1,9 @@
-#include "network/PrinterCli.h"
+#include "app/cli/CliVerb.h"
 
-#include "app/JsonText.h"
+#include "app/CliPlatform.h"
+#include "app/HollowCli.h"
+#include "app/cli/CliContext.h"
+#include "app/cli/JsonLine.h"
 #include "network/DiscoveryTarget.h"
 #include "network/FirmwareUpgrade.h"
 #include "network/NetClientCmd.h"
@@ -8,91 +11,50 @@
 #include "network/NetworkApp.h"
 #include "network/PrinterProtocol.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QLoggingCategory>
-#include <QProcess>
 #include <QSet>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <limits>
 
-#ifdef Q_OS_WIN
-#include <io.h>
-#define isatty _isatty
-#define fileno _fileno
-#else
-#include <unistd.h>
-#endif
+// The printer verbs: --printers, --send, --control, --board-firmware. Results are JSON lines on
+// stdout, messages on stderr.
 
 namespace
 {
 
-const char *const kVerbs[] = {"--printers", "--send", "--control", "--board-firmware"};
-
-const char kUsage[] =
-    "Printer verbs (no window; one JSON line per printer on stdout):\n"
-    "  --printers [--wait SECONDS]\n"
-    "                         ask the network for printers, connect to every one that answers\n"
-    "                         and print its state, job, versions, supplies and holder\n"
-    "                         (waits up to 3 s by default)\n"
-    "  --send FILE --printer IP [--printer IP...] [--print]\n"
-    "                         take the printers and send them the work package FILE (a part or\n"
-    "                         project is sliced first, with --layer-thickness, --supports,\n"
-    "                         --platform and the transforms --scale, --rotate, --copies,\n"
-    "                         --layout, --interval and --hollow, --drain-hole, --drain-holes\n"
-    "                         as for --export-vxpr); --print starts the print\n"
-    "  --control IP pause|stop|take|release\n"
-    "                         pause or continue, stop the print, take or release the printer\n"
-    "  --board-firmware IP FILE [--query-interval SECONDS]\n"
-    "                         upgrade the printer's control board with the firmware FILE\n"
-    "  --discovery-target ADDR\n"
-    "                         where the question goes (default 255.255.255.255; also the\n"
-    "                         environment variable RESINOR_DISCOVERY_TARGET and the setting\n"
-    "                         network/discoveryTarget)\n";
-
-// Exit statuses.
-constexpr int kDone = 0;
-constexpr int kFailed = 1;
-constexpr int kUsageError = 2;
-
-QString quoted(const QString &s)
-{
-    return jsonQuoted(s);
-}
-
-QString numberOrText(const QString &value)
-{
-    bool ok = false;
-    value.toLongLong(&ok);
-    return ok ? value : quoted(value);
-}
-
 // The printer as one JSON object.
-QString printerJson(NetClientCmd *c)
+JsonLine printerJson(NetClientCmd *c)
 {
-    const auto v = [c](const char *key) { return quoted(c->get(QLatin1String(key))); };
-    const QString holder =
-        c->properties().contains(QStringLiteral("holder")) ? v("holder") : QStringLiteral("null");
-    return QStringLiteral(
-               "{\"ip\": %1, \"serial\": %2, \"name\": %3, "
-               "\"state\": {\"device\": %4, \"print\": %5, \"supplies_sufficient\": %6}, "
-               "\"progress\": %7, \"versions\": {\"a\": %8, \"b\": %9}, "
-               "\"supplies\": %10, \"file\": {\"name\": %11, \"used_layers\": %12, "
-               "\"total_layers\": %13}, \"holder\": %14}")
-        .arg(v("IP"), v("ID"), v("Name"), v("DS"), v("PS"), v("SS"), v("progress"), v("RPiA"),
-             v("RPiB"))
-        .arg(v("supplies"), v("filename"), numberOrText(c->get(QStringLiteral("usedlayers"))),
-             numberOrText(c->get(QStringLiteral("totallayers"))), holder);
+    const auto v = [c](const char *key) { return c->get(QLatin1String(key)); };
+    JsonLine state;
+    state.add("device", v("DS")).add("print", v("PS")).add("supplies_sufficient", v("SS"));
+    JsonLine versions;
+    versions.add("a", v("RPiA")).add("b", v("RPiB"));
+    JsonLine file;
+    file.add("name", v("filename"))
+        .addNumberOrText("used_layers", v("usedlayers"))
+        .addNumberOrText("total_layers", v("totallayers"));
+    JsonLine line;
+    line.add("ip", v("IP"))
+        .add("serial", v("ID"))
+        .add("name", v("Name"))
+        .add("state", state)
+        .add("progress", v("progress"))
+        .add("versions", versions)
+        .add("supplies", v("supplies"))
+        .add("file", file);
+    if (c->properties().contains(QStringLiteral("holder")))
+        line.add("holder", v("holder"));
+    else
+        line.addNull("holder");
+    return line;
 }
 
 // Runs the event loop until cond() holds or ms have passed; returns cond().
@@ -119,80 +81,6 @@ bool described(NetClientCmd *c)
            c->properties().contains(QStringLiteral("holder"));
 }
 
-struct Cli {
-    QString verb;
-    QStringList positional;
-    QStringList printers;
-    QStringList exportOptions;
-    double waitSeconds = 3.0;
-    double queryInterval = 10.0;
-    bool print = false;
-};
-
-bool parse(const QStringList &args, Cli *cli, QString *error)
-{
-    for (int i = 0; i < args.size(); ++i) {
-        const QString &a = args[i];
-        const auto value = [&](QString *out) {
-            if (i + 1 >= args.size()) {
-                *error = QStringLiteral("%1 needs a value").arg(a);
-                return false;
-            }
-            *out = args[++i];
-            return true;
-        };
-        QString v;
-        bool isVerb = false;
-        for (const char *verb : kVerbs)
-            isVerb = isVerb || a == QLatin1String(verb);
-        if (isVerb) {
-            if (!cli->verb.isEmpty()) {
-                *error = QStringLiteral("only one verb at a time (%1 and %2)").arg(cli->verb, a);
-                return false;
-            }
-            cli->verb = a;
-        } else if (a == QLatin1String("--printer")) {
-            if (!value(&v))
-                return false;
-            cli->printers << v;
-        } else if (a == QLatin1String("--print")) {
-            cli->print = true;
-        } else if (a == QLatin1String("--discovery-target")) {
-            if (!value(&v))
-                return false;
-            setDiscoveryTargetOption(v);
-        } else if (a == QLatin1String("--wait") || a == QLatin1String("--query-interval")) {
-            bool ok = false;
-            if (!value(&v))
-                return false;
-            const double seconds = v.toDouble(&ok);
-            if (!ok || !(seconds > 0) || seconds > 3600) {
-                *error = QStringLiteral("%1 needs a number of seconds, e.g. 3").arg(a);
-                return false;
-            }
-            (a == QLatin1String("--wait") ? cli->waitSeconds : cli->queryInterval) = seconds;
-        } else if (a == QLatin1String("--layer-thickness") || a == QLatin1String("--supports") ||
-                   a == QLatin1String("--platform") || a == QLatin1String("--scale") ||
-                   a == QLatin1String("--rotate") || a == QLatin1String("--copies") ||
-                   a == QLatin1String("--interval") || a == QLatin1String("--hollow") ||
-                   a == QLatin1String("--drain-hole") || a == QLatin1String("--drain-holes")) {
-            if (!value(&v))
-                return false;
-            cli->exportOptions << a << v;
-        } else if (a == QLatin1String("--layout")) {
-            cli->exportOptions << a;
-        } else if (a == QLatin1String("--verbose")) {
-            // handled by the caller
-        } else if (a.startsWith(QLatin1String("--"))) {
-            *error = QStringLiteral("unknown option %1").arg(a);
-            return false;
-        } else {
-            cli->positional << a;
-        }
-    }
-    return true;
-}
-
 bool isIpv4(const QString &text)
 {
     QHostAddress address;
@@ -202,12 +90,16 @@ bool isIpv4(const QString &text)
 class PrinterRun
 {
   public:
-    PrinterRun(QTextStream &out, QTextStream &err) : m_out(out), m_err(err) {}
+    PrinterRun(const QString &discoveryTarget, QTextStream &out, QTextStream &err)
+        : m_discoveryTarget(discoveryTarget), m_out(out), m_err(err)
+    {
+    }
 
     // A manager for talking to known addresses (no discovery question is sent).
     void createNetwork()
     {
-        m_net = std::make_unique<NetworkApp>(nullptr, NetworkOptions::fromEnvironment());
+        m_net = std::make_unique<NetworkApp>(nullptr,
+                                             NetworkOptions::fromEnvironment(m_discoveryTarget));
         QObject::connect(
             m_net.get(), &NetworkApp::sLinkFailed, m_net.get(),
             [this](const QString &ip, const QString &reason) { m_linkErrors.insert(ip, reason); });
@@ -275,6 +167,7 @@ class PrinterRun
 
     static QString ip(NetClientCmd *c) { return c->get(QStringLiteral("IP")); }
 
+    QString m_discoveryTarget;
     std::unique_ptr<NetworkApp> m_net;
     QMap<QString, QString> m_linkErrors;
     QMap<QString, QString> m_lostErrors;
@@ -283,24 +176,24 @@ class PrinterRun
     QTextStream &m_err;
 };
 
-int runPrinters(const Cli &cli, QTextStream &out, QTextStream &err)
+int runPrinters(const CliRequest &cli, QTextStream &out, QTextStream &err)
 {
-    if (!cli.positional.isEmpty()) {
-        err << "Resinor: --printers takes no file (" << cli.positional.first() << ")\n";
-        return kUsageError;
+    if (!cli.files.isEmpty()) {
+        err << "Resinor: --printers takes no file (" << cli.files.first() << ")\n";
+        return kCliUsage;
     }
-    const DiscoveryTarget target = resolveDiscoveryTarget();
+    const DiscoveryTarget target = resolveDiscoveryTarget(cli.discoveryTarget);
     if (!target.isValid()) {
         err << "Resinor: " << target.error << '\n';
-        return kUsageError;
+        return kCliUsage;
     }
-    PrinterRun run(out, err);
+    PrinterRun run(cli.discoveryTarget, out, err);
     run.createNetwork();
     if (run.m_net->scanner()->state() != QAbstractSocket::BoundState) {
         err << "Resinor: cannot listen for printer answers on UDP port "
             << run.m_net->options().discoveryBindPort << ": " << run.m_net->scanner()->errorString()
             << '\n';
-        return kFailed;
+        return kCliFailed;
     }
     const int waitMs = int(cli.waitSeconds * 1000);
     QElapsedTimer clock;
@@ -339,7 +232,7 @@ int runPrinters(const Cli &cli, QTextStream &out, QTextStream &err)
     for (NetClientCmd *c : devices) {
         if (c->get(QStringLiteral("IP")).isEmpty())
             continue;
-        out << printerJson(c) << '\n';
+        out << printerJson(c).text() << '\n';
         answered.remove(QHostAddress(c->get(QStringLiteral("IP"))).toString());
         ++shown;
     }
@@ -354,63 +247,62 @@ int runPrinters(const Cli &cli, QTextStream &out, QTextStream &err)
     else if (shown == 0)
         err << "Resinor: no printer answered at " << target.address << " within " << cli.waitSeconds
             << " s\n";
-    return kDone;
+    return kCliDone;
 }
 
-// Slices a part or project into a package with this program's own --export-vxpr.
-bool exportPackage(const QString &input, const QStringList &options, const QString &output,
-                   QTextStream &err)
+int runSend(CliContext &context, const CliRequest &cli, QTextStream &out, QTextStream &err)
 {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(QCoreApplication::applicationFilePath(),
-                  QStringList{QStringLiteral("--export-vxpr"), output, input} + options);
-    if (!process.waitForStarted(10000) || !process.waitForFinished(30 * 60 * 1000)) {
-        process.kill();
-        err << "Resinor: cannot slice " << input << ": the export did not finish\n";
-        return false;
-    }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        err << "Resinor: cannot slice " << input << " (see above)\n";
-        return false;
-    }
-    return true;
-}
-
-int runSend(const Cli &cli, QTextStream &out, QTextStream &err)
-{
-    if (cli.positional.size() != 1 || cli.printers.isEmpty()) {
+    if (cli.files.size() != 1 || cli.printers.isEmpty()) {
         err << "Resinor: --send needs one FILE and at least one --printer IP\n";
-        return kUsageError;
+        return kCliUsage;
     }
     for (const QString &ip : cli.printers) {
         if (!isIpv4(ip)) {
             err << "Resinor: --printer needs an IPv4 address, not " << ip << '\n';
-            return kUsageError;
+            return kCliUsage;
         }
     }
-    QString package = cli.positional.first();
+    QString package = cli.files.first();
     if (!QFileInfo(package).isFile()) {
         err << "Resinor: cannot read " << package << ": no such file\n";
-        return kFailed;
+        return kCliFailed;
     }
     QTemporaryDir scratch;
+    QStringList exportOptions;
+    for (const QString &option : cli.given)
+        if (sceneExportOptionNames().contains(option))
+            exportOptions << option;
     if (QFileInfo(package).suffix().compare(QLatin1String("vxpr"), Qt::CaseInsensitive) != 0) {
+        QString hollowError;
+        if (!checkHollowOptions(cli.hollow, &hollowError)) {
+            err << "Resinor: " << hollowError << '\n';
+            return kCliUsage;
+        }
         const QString sliced =
             scratch.filePath(QFileInfo(package).completeBaseName() + QStringLiteral(".vxpr"));
         err << "Resinor: slicing " << package << '\n';
         err.flush();
-        if (!exportPackage(package, cli.exportOptions, sliced, err))
-            return kFailed;
+        // The same import, transforms, supports and export as --export-vxpr; Ctrl+C stops it.
+        CliRequest job = cli;
+        job.operand = sliced;
+        job.files = QStringList{package};
+        context.beginInterruptible();
+        const int status = exportScene(context, job);
+        const bool interrupted = context.endInterruptible();
+        if (status != kCliDone) {
+            if (!interrupted)
+                err << "Resinor: cannot slice " << package << " (see above)\n";
+            return kCliFailed;
+        }
         package = sliced;
-    } else if (!cli.exportOptions.isEmpty()) {
-        err << "Resinor: " << cli.exportOptions.first() << " applies to parts and projects only; "
+    } else if (!exportOptions.isEmpty()) {
+        err << "Resinor: " << exportOptions.first() << " applies to parts and projects only; "
             << package << " is already a package\n";
-        return kUsageError;
+        return kCliUsage;
     }
     const qint64 size = QFileInfo(package).size();
 
-    PrinterRun run(out, err);
+    PrinterRun run(cli.discoveryTarget, out, err);
     run.createNetwork();
     QList<NetClientCmd *> targets;
     QMap<NetClientCmd *, QString> failures;
@@ -426,7 +318,7 @@ int runSend(const Cli &cli, QTextStream &out, QTextStream &err)
     QMap<NetClientCmd *, int> percent;
     QSet<NetClientCmd *> finished;
     QSet<NetClientCmd *> confirmed;
-    const bool terminal = isatty(fileno(stderr));
+    const bool terminal = stderrIsTerminal();
     const auto drawProgress = [&] {
         if (!terminal || targets.isEmpty())
             return;
@@ -503,48 +395,48 @@ int runSend(const Cli &cli, QTextStream &out, QTextStream &err)
                     ? QStringLiteral("the printer did not confirm the file")
                     : QStringLiteral("the transfer did not end within %1 s").arg(limitMs / 1000);
         const bool ok = error.isEmpty();
-        out << QStringLiteral("{\"ip\": %1, \"file\": %2, \"bytes\": %3, \"print\": %4, "
-                              "\"sent\": %5%6}")
-                   .arg(quoted(ip), quoted(QFileInfo(cli.positional.first()).fileName()))
-                   .arg(size)
-                   .arg(cli.print ? QStringLiteral("true") : QStringLiteral("false"),
-                        ok ? QStringLiteral("true") : QStringLiteral("false"),
-                        ok ? QString() : QStringLiteral(", \"error\": ") + quoted(error))
-            << '\n';
+        JsonLine line;
+        line.add("ip", ip)
+            .add("file", QFileInfo(cli.files.first()).fileName())
+            .add("bytes", qlonglong(size))
+            .add("print", cli.print)
+            .add("sent", ok);
+        if (!ok)
+            line.add("error", error);
+        out << line.text() << '\n';
         if (!ok) {
             err << "Resinor: printer " << ip << ": sending failed: " << error << '\n';
             ++failed;
         }
     }
-    return failed == 0 ? kDone : kFailed;
+    return failed == 0 ? kCliDone : kCliFailed;
 }
 
-int runControl(const Cli &cli, QTextStream &out, QTextStream &err)
+int runControl(const CliRequest &cli, QTextStream &out, QTextStream &err)
 {
     static const QStringList actions = {QStringLiteral("pause"), QStringLiteral("stop"),
                                         QStringLiteral("take"), QStringLiteral("release")};
-    if (cli.positional.size() != 2 || !isIpv4(cli.positional[0]) ||
-        !actions.contains(cli.positional[1])) {
+    if (cli.files.size() != 2 || !isIpv4(cli.files[0]) || !actions.contains(cli.files[1])) {
         err << "Resinor: --control needs a printer IP and one of pause, stop, take, release\n";
-        return kUsageError;
+        return kCliUsage;
     }
-    const QString ip = cli.positional[0];
-    const QString action = cli.positional[1];
-    PrinterRun run(out, err);
+    const QString ip = cli.files[0];
+    const QString action = cli.files[1];
+    PrinterRun run(cli.discoveryTarget, out, err);
     run.createNetwork();
     NetClientCmd *c = run.connectPrinter(ip);
     if (!c)
-        return kFailed;
-    int status = kDone;
+        return kCliFailed;
+    int status = kCliDone;
     if (action == QLatin1String("take")) {
-        status = run.take(c) ? kDone : kFailed;
+        status = run.take(c) ? kCliDone : kCliFailed;
     } else if (action == QLatin1String("release")) {
         const QString me = run.m_net->identity().text();
         if (c->get(QStringLiteral("holder")) == me) {
             run.m_net->requestHold(c, false);
             if (!waitFor([&] { return c->get(QStringLiteral("holder")) != me; }, 3000)) {
                 err << "Resinor: printer " << ip << ": the printer kept the hold\n";
-                status = kFailed;
+                status = kCliFailed;
             }
         } else {
             err << "Resinor: printer " << ip << ": not held by this user; nothing to release\n";
@@ -553,8 +445,8 @@ int runControl(const Cli &cli, QTextStream &out, QTextStream &err)
         if (c->get(QStringLiteral("DS")).compare(QLatin1String("runing"), Qt::CaseInsensitive) !=
             0) {
             err << "Resinor: printer " << ip << ": not printing; nothing to " << action << '\n';
-            out << printerJson(c) << '\n';
-            return kFailed;
+            out << printerJson(c).text() << '\n';
+            return kCliFailed;
         }
         const QString ds = c->get(QStringLiteral("DS"));
         const QString ps = c->get(QStringLiteral("PS"));
@@ -569,31 +461,31 @@ int runControl(const Cli &cli, QTextStream &out, QTextStream &err)
                 3000)) {
             err << "Resinor: printer " << ip << ": the state did not change after " << action
                 << '\n';
-            status = kFailed;
+            status = kCliFailed;
         }
     }
     if (run.m_net->device(ip))
-        out << printerJson(c) << '\n';
+        out << printerJson(c).text() << '\n';
     return status;
 }
 
-int runBoardFirmware(const Cli &cli, QTextStream &out, QTextStream &err)
+int runBoardFirmware(const CliRequest &cli, QTextStream &out, QTextStream &err)
 {
-    if (cli.positional.size() != 2 || !isIpv4(cli.positional[0])) {
+    if (cli.files.size() != 2 || !isIpv4(cli.files[0])) {
         err << "Resinor: --board-firmware needs a printer IP and a firmware FILE\n";
-        return kUsageError;
+        return kCliUsage;
     }
-    const QString ip = cli.positional[0];
-    const QString file = cli.positional[1];
+    const QString ip = cli.files[0];
+    const QString file = cli.files[1];
     if (!QFileInfo(file).isFile()) {
         err << "Resinor: cannot read " << file << ": no such file\n";
-        return kFailed;
+        return kCliFailed;
     }
-    PrinterRun run(out, err);
+    PrinterRun run(cli.discoveryTarget, out, err);
     run.createNetwork();
     NetClientCmd *c = run.connectPrinter(ip);
     if (!c)
-        return kFailed;
+        return kCliFailed;
     FirmwareUpgrade upgrade(c);
     FirmwareUpgrade::Timings timings;
     timings.queryIntervalMs = int(cli.queryInterval * 1000);
@@ -618,7 +510,7 @@ int runBoardFirmware(const Cli &cli, QTextStream &out, QTextStream &err)
     QString error;
     if (!upgrade.start(file, &error)) {
         err << "Resinor: printer " << ip << ": " << error << '\n';
-        return kFailed;
+        return kCliFailed;
     }
     // Every phase of the upgrade has its own bound; this one only guards against a stuck loop.
     const int limitMs = timings.eraseMs + timings.prepareMs +
@@ -626,64 +518,102 @@ int runBoardFirmware(const Cli &cli, QTextStream &out, QTextStream &err)
     waitFor([&] { return ended; }, limitMs);
     if (!ended)
         reason = QStringLiteral("the upgrade did not end");
-    out << QStringLiteral("{\"ip\": %1, \"firmware\": %2, \"bytes\": %3, \"upgraded\": %4%5}")
-               .arg(quoted(ip), quoted(QFileInfo(file).fileName()))
-               .arg(QFileInfo(file).size())
-               .arg(ok ? QStringLiteral("true") : QStringLiteral("false"),
-                    ok ? QString() : QStringLiteral(", \"error\": ") + quoted(reason))
-        << '\n';
+    JsonLine line;
+    line.add("ip", ip)
+        .add("firmware", QFileInfo(file).fileName())
+        .add("bytes", qlonglong(QFileInfo(file).size()))
+        .add("upgraded", ok);
+    if (!ok)
+        line.add("error", reason);
+    out << line.text() << '\n';
     if (!ok) {
         err << "Resinor: printer " << ip << ": firmware upgrade failed: " << reason << '\n';
-        return kFailed;
+        return kCliFailed;
     }
-    return kDone;
+    return kCliDone;
+}
+
+// Runs a printer verb: its JSON lines are UTF-8.
+template <typename Run> std::function<int(CliContext &, const CliRequest &)> printerHandler(Run run)
+{
+    return [run](CliContext &context, const CliRequest &request) {
+        context.out().setCodec("UTF-8");
+        return run(context, request);
+    };
+}
+
+QString takeSeconds(const char *option, double *out, const QString &value)
+{
+    bool ok = false;
+    const double seconds = value.toDouble(&ok);
+    if (!ok || !(seconds > 0) || seconds > 3600)
+        return QStringLiteral("%1 needs a number of seconds, e.g. 3").arg(QLatin1String(option));
+    *out = seconds;
+    return QString();
 }
 
 } // namespace
 
-bool isPrinterCommandLine(int argc, char **argv)
+std::vector<CliOption> printerOptions()
 {
-    for (int i = 1; i < argc; ++i)
-        for (const char *verb : kVerbs)
-            if (std::strcmp(argv[i], verb) == 0)
-                return true;
-    return false;
+    return {
+        {"--printer", "IP", "a printer --send sends to (give it once per printer)",
+         [](CliRequest &r, const QString &v) {
+             r.printers << v;
+             return QString();
+         }},
+        {"--print", nullptr, "--send starts the print once the file has arrived",
+         [](CliRequest &r, const QString &) {
+             r.print = true;
+             return QString();
+         }},
+        {"--wait", "SECONDS", "how long --printers waits for answers (default 3)",
+         [](CliRequest &r, const QString &v) { return takeSeconds("--wait", &r.waitSeconds, v); }},
+        {"--query-interval", "SECONDS",
+         "how often --board-firmware asks the board for its result\n"
+         "(default 10)",
+         [](CliRequest &r, const QString &v) {
+             return takeSeconds("--query-interval", &r.queryInterval, v);
+         }},
+    };
 }
 
-int runPrinterCli(int argc, char **argv)
+std::vector<CliVerb> printerVerbs()
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Orvane"));
-    QCoreApplication::setApplicationName(QStringLiteral("Resinor"));
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-    out.setCodec("UTF-8");
-    QStringList args = QCoreApplication::arguments();
-    args.removeFirst();
-    if (!args.contains(QStringLiteral("--verbose")))
-        QLoggingCategory::setFilterRules(
-            QStringLiteral("*.debug=false\n*.info=false\n*.warning=false"));
-    Cli cli;
-    QString error;
-    if (!parse(args, &cli, &error)) {
-        err << "Resinor: " << error << "\n\n" << kUsage;
-        return kUsageError;
-    }
-    int status = kUsageError;
-    if (cli.verb == QLatin1String("--printers"))
-        status = runPrinters(cli, out, err);
-    else if (cli.verb == QLatin1String("--send"))
-        status = runSend(cli, out, err);
-    else if (cli.verb == QLatin1String("--control"))
-        status = runControl(cli, out, err);
-    else if (cli.verb == QLatin1String("--board-firmware"))
-        status = runBoardFirmware(cli, out, err);
-    out.flush();
-    if ((out.status() != QTextStream::Ok || std::ferror(stdout)) && status == kDone) {
-        err << "Resinor: cannot write standard output: " << std::strerror(errno) << '\n';
-        status = kFailed;
-    }
-    err.flush();
-    return status;
+    std::vector<CliVerb> verbs;
+    CliVerb printers{"--printers", "--printers [--wait SECONDS]",
+                     "ask the network for printers, connect to every one that answers\n"
+                     "and print its state, job, versions, supplies and holder, one\n"
+                     "JSON line each (waits up to 3 s by default)"};
+    printers.options = QStringList{QStringLiteral("--wait")};
+    printers.run = printerHandler(
+        [](CliContext &c, const CliRequest &r) { return runPrinters(r, c.out(), c.err()); });
+    verbs.push_back(printers);
+
+    CliVerb send{"--send", "--send FILE --printer IP [--printer IP...] [--print]",
+                 "take the printers and send them the work package FILE (a part or\n"
+                 "project is sliced first, with --layer-thickness, --supports,\n"
+                 "--platform and the transforms --scale, --rotate, --copies,\n"
+                 "--layout, --interval and --hollow, --drain-hole, --drain-holes\n"
+                 "as for --export-vxpr); --print starts the print"};
+    send.options = sceneExportOptionNames() +
+                   QStringList{QStringLiteral("--printer"), QStringLiteral("--print")};
+    send.app = CliApp::GuiWhenDisplay; // the preview pictures of a package it slices
+    send.run = printerHandler(
+        [](CliContext &c, const CliRequest &r) { return runSend(c, r, c.out(), c.err()); });
+    verbs.push_back(send);
+
+    CliVerb control{"--control", "--control IP pause|stop|take|release",
+                    "pause or continue, stop the print, take or release the printer"};
+    control.run = printerHandler(
+        [](CliContext &c, const CliRequest &r) { return runControl(r, c.out(), c.err()); });
+    verbs.push_back(control);
+
+    CliVerb board{"--board-firmware", "--board-firmware IP FILE [--query-interval SECONDS]",
+                  "upgrade the printer's control board with the firmware FILE"};
+    board.options = QStringList{QStringLiteral("--query-interval")};
+    board.run = printerHandler(
+        [](CliContext &c, const CliRequest &r) { return runBoardFirmware(r, c.out(), c.err()); });
+    verbs.push_back(board);
+    return verbs;
 }

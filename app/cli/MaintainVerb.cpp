@@ -1,39 +1,25 @@
-#include "maintenance/MaintenanceCli.h"
+#include "app/cli/CliVerb.h"
 
+#include "app/cli/CliContext.h"
 #include "maintenance/DeviceMaintenance.h"
 #include "maintenance/SshConnection.h"
 #include "maintenance/SshLoginSettings.h"
 #include "maintenance/dsshsession.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QHostAddress>
-#include <QSettings>
 #include <QTextStream>
+
+// --maintain: one maintenance operation on a printer's controller over SSH, each step printed.
+// The password comes from the settings or RESINOR_SSH_PASSWORD, never from the command line.
 
 namespace
 {
-
-const char kUsage[] =
-    "Usage: Resinor --maintain IP OPERATION [FILE|DIR] [--ssh-port N] [--ssh-user NAME]\n"
-    "                [--ssh-identity KEYFILE]\n"
-    "  OPERATION is one of\n"
-    "    calibration FILE      send a light-engine calibration file (.ini)\n"
-    "    light-power FILE      send a light-power test image (.bmp)\n"
-    "    material FILE         send a material data file (.ini)\n"
-    "    reset-calibration     remove the light-engine calibration\n"
-    "    system-config FILE    install a system configuration package (.zip) and reboot\n"
-    "    core-dump DIR         fetch the core file bundle corefile.tar.gz into DIR\n"
-    "  The password is the setting ssh/password or the environment variable\n"
-    "  RESINOR_SSH_PASSWORD; it is never taken from the command line.\n"
-    "  Exit status: 0 all steps succeeded, 1 a step failed, 2 usage error.\n";
 
 struct Request {
     QString host;
     QString operation;
     QString path;
-    SshLoginSettings login;
 };
 
 bool needsPath(const QString &operation)
@@ -51,52 +37,9 @@ bool knownOperation(const QString &operation)
     return false;
 }
 
-bool parse(const QStringList &args, Request *request, QString *error)
+// Reads IP OPERATION [FILE|DIR] from the files of the command line.
+bool parseOperands(const QStringList &positional, Request *request, QString *error)
 {
-    QStringList positional;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString &a = args.at(i);
-        auto value = [&](QString *out) {
-            if (i + 1 >= args.size() || args.at(i + 1).isEmpty()) {
-                *error = QStringLiteral("%1 needs a value").arg(a);
-                return false;
-            }
-            *out = args.at(++i);
-            return true;
-        };
-        if (a == QLatin1String("--ssh-port")) {
-            QString text;
-            if (!value(&text))
-                return false;
-            bool ok = false;
-            const int port = text.toInt(&ok);
-            if (!ok || port <= 0 || port > 65535) {
-                *error = QStringLiteral("--ssh-port needs a port number from 1 to 65535");
-                return false;
-            }
-            request->login.port = quint16(port);
-        } else if (a == QLatin1String("--ssh-user")) {
-            if (!value(&request->login.user))
-                return false;
-        } else if (a == QLatin1String("--ssh-identity")) {
-            if (!value(&request->login.identityFile))
-                return false;
-            if (!QFileInfo(request->login.identityFile).isFile()) {
-                *error = QStringLiteral("--ssh-identity: no such key file %1")
-                             .arg(request->login.identityFile);
-                return false;
-            }
-        } else if (a.startsWith(QLatin1String("--ssh-password"))) {
-            *error = QStringLiteral("the password is not taken from the command line; use the "
-                                    "setting ssh/password or RESINOR_SSH_PASSWORD");
-            return false;
-        } else if (a.startsWith(QLatin1String("--")) && a != QLatin1String("--")) {
-            *error = QStringLiteral("unknown option %1").arg(a);
-            return false;
-        } else {
-            positional << a;
-        }
-    }
     if (positional.size() < 2) {
         *error = QStringLiteral("--maintain needs a printer address and an operation");
         return false;
@@ -126,33 +69,26 @@ bool parse(const QStringList &args, Request *request, QString *error)
     return true;
 }
 
-} // namespace
-
-int runMaintainCommandLine(int argc, char **argv)
+int runMaintain(CliContext &context, const CliRequest &cli)
 {
-    QCoreApplication app(argc, argv);
-    // The same settings file as the program's window uses.
-    QCoreApplication::setOrganizationName(QStringLiteral("Orvane"));
-    QCoreApplication::setApplicationName(QStringLiteral("Resinor"));
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-
-    QStringList args = QCoreApplication::arguments().mid(2);
-    if (args.contains(QStringLiteral("--help"))) {
-        out << kUsage;
-        return 0;
-    }
+    QTextStream &out = context.out();
+    QTextStream &err = context.err();
     Request request;
-    request.login = SshLoginSettings::load();
+    QString error;
+    if (!parseOperands(cli.files, &request, &error)) {
+        context.message(error);
+        return kCliUsage;
+    }
+    SshLoginSettings login = SshLoginSettings::load();
     const QByteArray envPassword = qgetenv("RESINOR_SSH_PASSWORD");
     if (!envPassword.isEmpty())
-        request.login.password = QString::fromLocal8Bit(envPassword);
-    QString error;
-    if (!parse(args, &request, &error)) {
-        err << "Resinor: " << error << "\n\n" << kUsage;
-        return 2;
-    }
+        login.password = QString::fromLocal8Bit(envPassword);
+    if (cli.sshPort)
+        login.port = *cli.sshPort;
+    if (cli.sshUser)
+        login.user = *cli.sshUser;
+    if (cli.sshIdentity)
+        login.identityFile = *cli.sshIdentity;
     const QString path =
         request.path.isEmpty() ? QString() : QFileInfo(request.path).absoluteFilePath();
     if (!path.isEmpty()) {
@@ -176,12 +112,9 @@ int runMaintainCommandLine(int argc, char **argv)
         return 1;
     };
     dsshsession *session = dsshsession::instance();
-    request.login.applyTo(session);
-    step(QStringLiteral("connect: %1@%2 port %3")
-             .arg(request.login.user, request.host)
-             .arg(request.login.port));
-    QSsh::SshConnection *connection =
-        session->connect(request.host, request.login.user, request.login.password);
+    login.applyTo(session);
+    step(QStringLiteral("connect: %1@%2 port %3").arg(login.user, request.host).arg(login.port));
+    QSsh::SshConnection *connection = session->connect(request.host, login.user, login.password);
     if (!connection) {
         const QString why = session->lastConnectTimedOut() ? QStringLiteral("ssh connect time out")
                                                            : session->lastError();
@@ -213,5 +146,67 @@ int runMaintainCommandLine(int argc, char **argv)
         return fail(outcome.failedStep, outcome.error);
     }
     step(QStringLiteral("done: %1 on %2").arg(op, request.host));
-    return 0;
+    return kCliDone;
+}
+
+} // namespace
+
+std::vector<CliOption> maintainOptions()
+{
+    return {
+        {"--ssh-port", "N", "the SSH port of --maintain (default: the setting, else 22)",
+         [](CliRequest &r, const QString &v) {
+             bool ok = false;
+             const int port = v.toInt(&ok);
+             if (!ok || port <= 0 || port > 65535)
+                 return QStringLiteral("--ssh-port needs a port number from 1 to 65535");
+             r.sshPort = quint16(port);
+             return QString();
+         }},
+        {"--ssh-user", "NAME", "the SSH user of --maintain",
+         [](CliRequest &r, const QString &v) {
+             if (v.isEmpty())
+                 return QStringLiteral("--ssh-user needs a value");
+             r.sshUser = v;
+             return QString();
+         }},
+        {"--ssh-identity", "KEYFILE", "the private key --maintain logs in with",
+         [](CliRequest &r, const QString &v) {
+             if (v.isEmpty())
+                 return QStringLiteral("--ssh-identity needs a value");
+             if (!QFileInfo(v).isFile())
+                 return QStringLiteral("--ssh-identity: no such key file %1").arg(v);
+             r.sshIdentity = v;
+             return QString();
+         }},
+        {"--ssh-password", nullptr,
+         "not taken: the password is the setting ssh/password or\n"
+         "RESINOR_SSH_PASSWORD",
+         [](CliRequest &, const QString &) {
+             return QStringLiteral("the password is not taken from the command line; use the "
+                                   "setting ssh/password or RESINOR_SSH_PASSWORD");
+         }},
+    };
+}
+
+std::vector<CliVerb> maintainVerbs()
+{
+    CliVerb maintain{"--maintain", "--maintain IP OPERATION [FILE|DIR]",
+                     "maintain a printer's controller over SSH; OPERATION is one of\n"
+                     "  calibration FILE      send a light-engine calibration file (.ini)\n"
+                     "  light-power FILE      send a light-power test image (.bmp)\n"
+                     "  material FILE         send a material data file (.ini)\n"
+                     "  reset-calibration     remove the light-engine calibration\n"
+                     "  system-config FILE    install a system configuration package\n"
+                     "                        (.zip) and reboot\n"
+                     "  core-dump DIR         fetch the core file bundle corefile.tar.gz\n"
+                     "                        into DIR\n"
+                     "the password is the setting ssh/password or the environment\n"
+                     "variable RESINOR_SSH_PASSWORD, never the command line; each step\n"
+                     "is printed, a failed one on stderr"};
+    maintain.options =
+        QStringList{QStringLiteral("--ssh-port"), QStringLiteral("--ssh-user"),
+                    QStringLiteral("--ssh-identity"), QStringLiteral("--ssh-password")};
+    maintain.run = runMaintain;
+    return {maintain};
 }

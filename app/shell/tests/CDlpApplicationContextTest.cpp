@@ -1,4 +1,4 @@
-#include "app/CDlpApplicationContext.h"
+#include "app/shell/CDlpApplicationContext.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "app/CDlpApplicationContext.h"
+#include "app/shell/CDlpApplicationContext.h"
 
 #include "app/AppDataDir.h"
 #include "app/CrashHandler.h"
@@ -12,25 +12,6 @@
 #include <QLocale>
 #include <QPalette>
 #include <QSettings>
-#include <QTimer>
-#include <QWidget>
-
-namespace
-{
-
-CDlpApplicationContext::MainWindowFactory &mainWindowFactory()
-{
-    static CDlpApplicationContext::MainWindowFactory factory;
-    return factory;
-}
-
-CDlpApplicationContext::VersionCheck &versionCheck()
-{
-    static CDlpApplicationContext::VersionCheck check;
-    return check;
-}
-
-} // namespace
 
 CDlpApplicationContext::CDlpApplicationContext(int &argc, char **argv) : QApplication(argc, argv)
 {
@@ -62,41 +43,12 @@ CDlpApplicationContext::CDlpApplicationContext(int &argc, char **argv) : QApplic
     setStyleSheet(readStyleSheet(QStringLiteral(":/css/title.css")));
     setPalette(QPalette(QColor(QStringLiteral("#F0F0F0"))));
     setWindowIcon(QIcon(QStringLiteral(":/Image/appIcon.png")));
-
-    if (mainWindowFactory())
-        m_mainWindow = mainWindowFactory()();
-    if (!m_mainWindow) {
-        qWarning("no main window is available in this build; nothing is shown");
-        // Nothing could ever close the event loop: end it as soon as it starts.
-        QTimer::singleShot(0, this, &QCoreApplication::quit);
-        return;
-    }
-    m_mainWindow->show();
-
-    if (QSettings().value(QStringLiteral("enableCheckNewVersion"), true).toBool()) {
-        if (versionCheck())
-            versionCheck()(m_mainWindow);
-        else
-            qDebug("the new-version check is not available in this build");
-    } else {
-        qDebug("the automatic new-version check is off");
-    }
 }
 
 CDlpApplicationContext::~CDlpApplicationContext()
 {
     delete m_logger;
     m_logger = nullptr;
-}
-
-void CDlpApplicationContext::setMainWindowFactory(MainWindowFactory factory)
-{
-    mainWindowFactory() = std::move(factory);
-}
-
-void CDlpApplicationContext::setVersionCheck(VersionCheck check)
-{
-    versionCheck() = std::move(check);
 }
 
 QString CDlpApplicationContext::logConfPath()

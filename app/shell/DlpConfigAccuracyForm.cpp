@@ -1,4 +1,4 @@
-#include "app/DlpConfigAccuracyForm.h"
+#include "app/shell/DlpConfigAccuracyForm.h"
 
 #include "slicing/AccuracyCheck.h"
 

@@ -5,22 +5,18 @@
 #include <QStringList>
 #include <QTranslator>
 
-#include <functional>
-
 class FileLogger;
 class QSettings;
 
-// The application object that lives for the whole run. Its constructor is the start-up
-// sequence: crash handler, organisation and application names, INI settings, file logger,
-// user-interface language, style sheet and palette, main window.
+// The application object of the window that lives for the whole run. Its constructor is the
+// start-up sequence: crash handler, organisation and application names, INI settings, file
+// logger, user-interface language, style sheet and palette. The window is made after it (see
+// runWindow()).
 class CDlpApplicationContext : public QApplication
 {
     Q_OBJECT
 
   public:
-    using MainWindowFactory = std::function<QWidget *()>;
-    using VersionCheck = std::function<void(QWidget *mainWindow)>;
-
     struct LanguageChoice {
         QString code;
         QStringList logLines; // debug messages to log, in order
@@ -31,12 +27,6 @@ class CDlpApplicationContext : public QApplication
     ~CDlpApplicationContext() override;
 
     FileLogger *logger() const { return m_logger; }
-    QWidget *mainWindow() const { return m_mainWindow; }
-
-    // Registers how the main window is built (no parent; it lives until the process ends).
-    static void setMainWindowFactory(MainWindowFactory factory);
-    // Registers what starts the new-version check 3 s after the window is shown.
-    static void setVersionCheck(VersionCheck check);
 
     // Path of the logging configuration beside the default per-user settings file. Needs the
     // organisation and application names and the INI default format set.
@@ -55,5 +45,4 @@ class CDlpApplicationContext : public QApplication
   private:
     QTranslator m_translator;
     FileLogger *m_logger = nullptr;
-    QWidget *m_mainWindow = nullptr;
 };
