@@ -452,17 +452,17 @@ bool DlpOrvaneApp::confirmTrappedResin()
 {
     const QString thickness = islandCheckPlan().job.layerThickness;
     QStringList trapped;
-    const bool gui = qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
+    const bool gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
     for (const auto &model : m_scene.models()) {
         if (!model->hollowing().enabled || model->sourceKind() != SourceKind::Mesh)
             continue;
         OrvaneDlp::HollowReport report;
         QString error;
         if (gui)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         const bool found = modelHollowReport(model, thickness, nullptr, &report, &error);
         if (gui)
-            QApplication::restoreOverrideCursor();
+            QGuiApplication::restoreOverrideCursor();
         if (!found) {
             qWarning().noquote() << "the cavities of" << model->name()
                                  << "could not be found:" << error;
@@ -480,15 +480,8 @@ bool DlpOrvaneApp::confirmTrappedResin()
                              .arg(trapped.join(QLatin1Char('\n')));
     if (m_ask)
         return m_ask(QStringLiteral("Tip"), text);
-    QMessageBox box(QMessageBox::Warning, QCoreApplication::translate("DlpOrvaneApp", "Tip"), text);
-    QPushButton *ok =
-        box.addButton(QCoreApplication::translate("DlpOrvaneApp", "Ok"), QMessageBox::AcceptRole);
-    QPushButton *cancel = box.addButton(QCoreApplication::translate("DlpOrvaneApp", "cancel"),
-                                        QMessageBox::RejectRole);
-    box.setDefaultButton(cancel);
-    box.setEscapeButton(cancel);
-    box.exec();
-    return box.clickedButton() == ok;
+    return m_prompts &&
+           m_prompts->ask(QCoreApplication::translate("DlpOrvaneApp", "Tip"), text, true);
 }
 
 bool DlpOrvaneApp::exportVxprInteractive(QWidget *parent)

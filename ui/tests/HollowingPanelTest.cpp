@@ -1,7 +1,7 @@
 #include "UiTestSupport.h"
 
-#include "app/DlpConfigAccuracyForm.h"
 #include "app/DlpOrvaneApp.h"
+#include "app/shell/DlpConfigAccuracyForm.h"
 #include "geometry/Model.h"
 #include "io/DModelIoManager.h"
 #include "render/COrvaneFrame.h"
