@@ -1,10 +1,10 @@
-// Wall time of a standard-view transition (the Top camera button, 30 steps of 3 degrees) in the
-// real main window with a model of about 75,000 triangles, from the press until the last step is
-// drawn. Run under X with Mesa's software renderer:
+// Wall time of a standard-view transition (the Top camera button) in the real main window with a
+// model of about 75,000 triangles, from the press until the last frame is drawn. Run under X
+// with Mesa's software renderer:
 //   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1600x1000x24" bin/window_bench
-// "animated" is the window as shipped (steps from a timer, one per frame, the window answering
-// between them); "blocking" runs the same 30 steps inside the press with 10 ms pauses, the way
-// the view turned before, for comparison.
+// "animated" is the window as shipped (frames from a timer, the window answering between them);
+// 0 puts the camera at the view at once, for comparison. standardViewSettle below does the same
+// on a model of 871,000 triangles, up to the full-detail frame, with the longest frame.
 //
 // supportGenerate: the generate button of the support panel (medium profile) on a model of
 // about 1,000,000 triangles, from the press until the supports are in the view. Besides the
@@ -22,6 +22,7 @@
 #include "app/DlpOrvaneApp.h"
 #include "geometry/Model.h"
 #include "render/GLBox.h"
+#include "render/OpenGLModel.h"
 #include "ui/CDlpMainWindow.h"
 #include "ui/DlpMainWindow.h"
 #include "ui/DlpModelOperateWidget.h"
@@ -43,6 +44,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -282,7 +284,102 @@ void standardViewTransition(benchmark::State &state)
     turner.setAnimated(true);
 }
 
+// Frames of the view while a standard view is chosen on a large model: the time from the press
+// until the view has settled at full detail (settleMs, the iteration time) and the longest
+// time between two frames while the view moves (maxFrameMs), counted from the press. Mode
+// "stepped" replays how the view turned before: 30 steps of 3 degrees from a 10 ms timer, one
+// per frame, full detail only after the 150 ms settle delay of the last step; "absolute" is
+// the view turner as shipped.
+void standardViewSettle(benchmark::State &state)
+{
+    const bool stepped = state.range(1) == 0;
+    Window &w = sharedWindow(static_cast<int>(state.range(0)));
+    Orvane3Ds::ViewTurner &turner = w.window->renderHost()->turner();
+    turner.setAnimated(true);
+    GLBox *box = w.window->glBox();
+    Orvane3Ds::COrvaneFrame *frame = w.window->renderHost()->engine().frame().get();
+    const auto model = w.window->app()->scene().models().front();
+    state.counters["triangles"] = double(model->faces().size());
+    // A first turn builds the stand-in, as the first motion of a user's session does.
+    turner.top();
+    while (turner.isAnimating())
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (auto drawable = frame->drawableOf(model))
+        drawable->waitForProxy();
+    turner.home();
+    while (turner.isAnimating())
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QTest::qWait(300);
+
+    QElapsedTimer clock;
+    std::vector<qint64> swaps;
+    std::vector<bool> reduced;
+    QObject::connect(box, &QOpenGLWidget::frameSwapped, box, [&] {
+        swaps.push_back(clock.nsecsElapsed());
+        reduced.push_back(frame->lastFrameReduced());
+    });
+    double longest = 0.0;
+    double frames = 0.0;
+    int pitch = 90;
+    for (auto _ : state) {
+        swaps.clear();
+        reduced.clear();
+        clock.start();
+        if (stepped) {
+            QTimer timer;
+            int steps = 0;
+            QObject::connect(&timer, &QTimer::timeout, [&] {
+                if (steps++ < 30) {
+                    frame->pitchBy(3.0f);
+                    box->update();
+                } else {
+                    timer.stop();
+                }
+            });
+            timer.start(10);
+            while (timer.isActive())
+                QCoreApplication::processEvents(QEventLoop::AllEvents);
+        } else {
+            if (pitch > 0)
+                turner.top();
+            else
+                turner.home();
+            while (turner.isAnimating())
+                QCoreApplication::processEvents(QEventLoop::AllEvents);
+        }
+        const std::size_t moving = swaps.size();
+        // Settled: a frame drawn at full detail after the motion.
+        while (swaps.size() == moving || reduced.back())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
+                                            5);
+        state.SetIterationTime(swaps.back() / 1e9);
+        qint64 last = 0;
+        for (std::size_t i = 0; i < moving; ++i) {
+            longest = std::max(longest, (swaps[i] - last) / 1e6);
+            last = swaps[i];
+        }
+        frames += double(moving);
+        pitch = -pitch;
+        state.PauseTiming();
+        if (stepped)
+            frame->homeView();
+        QTest::qWait(200);
+        state.ResumeTiming();
+    }
+    QObject::disconnect(box, &QOpenGLWidget::frameSwapped, box, nullptr);
+    state.counters["maxFrameMs"] = longest;
+    state.counters["movingFrames"] = frames / double(state.iterations());
+}
+
 } // namespace
+
+BENCHMARK(standardViewSettle)
+    ->ArgNames({"triangles", "absolute"})
+    ->Args({871000, 0})
+    ->Args({871000, 1})
+    ->Iterations(4)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(standardViewTransition)
     ->ArgName("animated")

@@ -210,7 +210,7 @@ void COrvaneFrame::setCameraPose(const FrameCamera::Pose &pose)
     noteViewMoving();
 }
 
-float COrvaneFrame::frameForEditing(const Box3f &box)
+float COrvaneFrame::frameForEditing(const Box3f &box, float halfHeight)
 {
     FrameCamera &camera = m_context->camera;
     if (!m_editingFramed) {
@@ -218,7 +218,7 @@ float COrvaneFrame::frameForEditing(const Box3f &box)
         m_editingFramed = true;
     }
     if (box.isEmpty())
-        return 60.0f;
+        return halfHeight;
     const Vec3f c = box.center();
     const Vec3f d = c - camera.position();
     camera.shiftInView(d.dot(camera.side()), d.dot(camera.up()));
@@ -234,9 +234,8 @@ float COrvaneFrame::frameForEditing(const Box3f &box)
     }
     const CContext &ctx = *m_context;
     const float aspect = ctx.viewportHeight > 0.0f ? ctx.viewportWidth / ctx.viewportHeight : 1.0f;
-    // Not closer than 40 mm: rods from the platform need the ground around the model in view.
-    const float half = std::max(upward, across / std::max(aspect, 1e-3f)) * 1.25f;
-    return std::max(half, 40.0f);
+    const float fits = std::max(upward, across / std::max(aspect, 1e-3f)) * 1.25f;
+    return std::max(halfHeight, fits);
 }
 
 void COrvaneFrame::endEditingFrame()

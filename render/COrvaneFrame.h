@@ -66,10 +66,10 @@ class COrvaneFrame : public DFrame3d
 
     // Editing with an orthographic picture (the support and overhang editors): shifts the
     // camera, turned as it is, so that the middle of `box` is the middle of the picture, and
-    // returns the half-height of a picture that shows the box whole with a margin, at least 40 mm
-    // (60 for an empty box). The camera
-    // before the first call is kept; endEditingFrame() puts it back.
-    float frameForEditing(const Box3f &box);
+    // returns the half-height of the picture: `halfHeight`, or more when the box would not fit
+    // in it with a margin. The camera before the first call is kept; endEditingFrame() puts it
+    // back.
+    float frameForEditing(const Box3f &box, float halfHeight);
     void endEditingFrame();
 
     // Camera motion in progress (drag, wheel, the steps of an animated view change; every

@@ -108,14 +108,6 @@ void DSupportEditor::applyProjection()
     ctx.projection = editorOrthoMatrix(m_orthoExtent, ctx.viewportWidth, ctx.viewportHeight);
 }
 
-void DSupportEditor::frameModel()
-{
-    if (const auto model = editedModel()) {
-        model->recomputeBounds();
-        m_orthoExtent = m_frame->frameForEditing(model->boundingBox());
-    }
-}
-
 void DSupportEditor::setMode(int mode)
 {
     const bool wasOn = m_mode != 0;
@@ -123,8 +115,6 @@ void DSupportEditor::setMode(int mode)
     if (!m_frame)
         return;
     if (mode != 0) {
-        if (!wasOn)
-            frameModel();
         applyProjection();
         m_highlight.clear();
         if (const auto model = editedModel())
@@ -132,10 +122,8 @@ void DSupportEditor::setMode(int mode)
                 if (isOverhangFaceForDisplay(*model, i))
                     m_highlight.push_back(static_cast<int>(i));
     } else {
-        if (wasOn) {
-            m_frame->endEditingFrame();
+        if (wasOn)
             m_frame->resize(m_frame->widgetWidth(), m_frame->widgetHeight());
-        }
         setHovered({});
         m_selected.reset();
         m_highlight.clear();

@@ -91,8 +91,6 @@ class DSupportEditor : public OrvaneInteractor
     // added to and removed from this model, also rods read from a project, which name no owner.
     void setModel(const std::shared_ptr<Model> &model) { m_model = model; }
     const std::shared_ptr<Model> &editedModel() const { return m_model; }
-    // The edited model in the middle of the orthographic picture, whole (camera and extent).
-    void frameModel();
 
   private:
     enum Kind { Nothing = 0, ModelHit = 1, BallHit = 2, RodHit = 3 };

@@ -63,7 +63,7 @@ void OverhangEditor::setMode(int mode)
         // The model in the middle of the picture, whole.
         if (!wasOn && m_model) {
             m_model->recomputeBounds();
-            m_orthoExtent = m_frame->frameForEditing(m_model->boundingBox());
+            m_orthoExtent = m_frame->frameForEditing(m_model->boundingBox(), m_orthoExtent);
         }
         applyProjection();
     } else if (wasOn) {

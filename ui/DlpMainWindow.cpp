@@ -175,6 +175,8 @@ void DlpMainWindow::setPanel(Button which, QWidget *panel)
     }
     panel->setParent(m_editPage);
     panel->hide();
+    // The model list keeps clear of it whatever size it takes (a language switch resizes it).
+    panel->installEventFilter(this);
     m_panels[which] = panel;
     m_toolStrip->setButtonActive(which, false);
 }
@@ -267,6 +269,32 @@ void DlpMainWindow::placePanels()
         }
         p->move(x, y);
     }
+    placeModelList();
+}
+
+void DlpMainWindow::placeModelList()
+{
+    if (!m_modelInfos) {
+        return;
+    }
+    const QRect strip = m_toolStrip->geometry();
+    const int left = strip.right() + 1 + PanelGap;
+    QRect open;
+    for (const QPointer<QWidget> &p : m_panels) {
+        if (p && p->isVisible()) {
+            open = p->geometry();
+        }
+    }
+    // Beside the open panel; below it when the page has no room beside it before the camera
+    // buttons.
+    int x = open.isNull() ? left : open.right() + 1 + PanelGap;
+    int y = ModelListTop;
+    const int right = m_cameraButtons ? m_cameraButtons->x() - PanelGap : m_editPage->width();
+    if (!open.isNull() && x + m_modelInfos->width() > right) {
+        x = left;
+        y = open.bottom() + 1 + PanelGap;
+    }
+    m_modelInfos->move(x, y);
 }
 
 void DlpMainWindow::addScaleWidget()
@@ -305,9 +333,10 @@ void DlpMainWindow::onMenuModelInfos()
 {
     if (!m_modelInfos) {
         m_modelInfos = new SdModelInfos(m_app, m_editPage);
-        m_modelInfos->move(m_toolStrip->geometry().right() + 1 + PanelGap, 120);
+        m_modelInfos->installEventFilter(this);
     }
     m_modelInfos->showWin();
+    placeModelList();
 }
 
 void DlpMainWindow::onMenuLayerPreview()
@@ -396,6 +425,11 @@ bool DlpMainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_editPage && event->type() == QEvent::Resize) {
         placeFloatingWidgets();
+    } else if (watched != m_editPage && watched->isWidgetType() &&
+               (event->type() == QEvent::Resize || event->type() == QEvent::Show ||
+                event->type() == QEvent::Hide)) {
+        // A panel or the model list changed size or came or went.
+        placeModelList();
     }
     return QMainWindow::eventFilter(watched, event);
 }

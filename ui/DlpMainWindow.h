@@ -36,6 +36,7 @@ class DlpMainWindow : public QMainWindow
 
     // Distance between the tool strip's right edge and a floating panel.
     static constexpr int PanelGap = 11;
+    static constexpr int ModelListTop = 120;
     static constexpr QPoint ToolStripPos{1, 70};
 
     explicit DlpMainWindow(DlpOrvaneApp *app, QWidget *parent = nullptr);
@@ -149,6 +150,8 @@ class DlpMainWindow : public QMainWindow
     void togglePanel(Button which);
     void hideAllPanels();
     void placePanels();
+    // The model list beside the open panel (or below it when there is no room), never over it.
+    void placeModelList();
     void placeFloatingWidgets();
     void showDeviceScene();
     void showNotAvailable(const QString &what);

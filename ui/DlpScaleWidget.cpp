@@ -74,6 +74,11 @@ DlpScaleWidget::DlpScaleWidget(DSharedApp *app, QWidget *parent) : QFrame(parent
     m_volume->setObjectName(QStringLiteral("lbVolume"));
     grid->addWidget(m_volumeTitle, 6, 0);
     grid->addWidget(m_volume, 6, 1, 1, 2);
+    m_note = new QLabel(this);
+    m_note->setObjectName(QStringLiteral("ScaleNote"));
+    m_note->setWordWrap(true);
+    m_note->setStyleSheet(QStringLiteral("color:#5f6670;"));
+    grid->addWidget(m_note, 7, 0, 1, 3);
 
     connect(m_size[0], &QLineEdit::textChanged, this, &DlpScaleWidget::SizeXChanged);
     connect(m_size[1], &QLineEdit::textChanged, this, &DlpScaleWidget::SizeYChanged);
@@ -110,6 +115,7 @@ void DlpScaleWidget::retranslate()
     m_volumeTitle->setText(tr("VolLabel"));
     m_reset->setText(tr("resetScale"));
     m_lock->setToolTip(tr("lockProportions"));
+    m_note->setText(tr("scaleFactorsOfCurrentSize"));
     UpdateScaleUIModelInfo("scale");
 }
 
@@ -183,17 +189,14 @@ void DlpScaleWidget::UpdateScaleUIModelInfo(std::string tag)
     for (int a = 0; a < 3; ++a) {
         if (all || tag != kFactorTags[a]) {
             QSignalBlocker block(m_factor[a]);
-            const float ref = m_state.reference[a];
-            m_factor[a]->setText(twoDecimals(ref != 0.0f ? m_state.current[a] / ref : 1.0));
+            m_factor[a]->setText(twoDecimals(m_state.shownFactor(a)));
             m_factor[a]->setCursorPosition(1);
         }
     }
-    for (int a = 0; a < 3; ++a) {
-        bool ok = false;
-        const float f = m_factor[a]->text().toFloat(&ok);
-        if (ok && f > 0.0f)
-            m_state.factors[a] = f;
-    }
+    // The model keeps its scale since import, whatever the fields show.
+    for (int a = 0; a < 3; ++a)
+        if (m_state.reference[a] > 0.0f && m_state.current[a] > 0.0f)
+            m_state.factors[a] = m_state.current[a] / m_state.reference[a];
     m_state.writeModel(*model);
     m_refreshing = false;
     if (m_app)
@@ -248,10 +251,13 @@ bool DlpScaleWidget::scaleBy(const Vec3f &factors, QLineEdit *typedInto)
     m_typingField = done ? typedInto : nullptr;
     if (done) {
         const Vec3f reference = m_state.reference;
+        const Vec3f base = m_state.base;
         const bool locked = m_state.locked;
         m_state.readModel(*model);
-        // The reference size stays the size before any scaling.
+        // The reference size stays the size before any scaling, and the factors of this edit
+        // stay of the size it began with.
         m_state.reference = reference;
+        m_state.base = base;
         m_state.locked = locked;
         m_state.reload = false;
     }
@@ -289,11 +295,13 @@ void DlpScaleWidget::factorChanged(int axis)
     Vec3f factors;
     if (!readFields(&sizes, &factors) || !(m_state.current[axis] > 0.0f))
         return;
-    const float n = field->text().toFloat() * m_state.reference[axis];
+    // Of the size the model had when this edit began: 0.6 typed digit by digit ends at 0.6 of
+    // it, not at 0.6 of 0.6.
+    const float n = field->text().toFloat() * m_state.base[axis];
     if (!(n > 0.0f))
         return;
     // Against the model's exact size, not the two-decimal one shown: typing a factor digit by
-    // digit must end at factor x reference, not drift by the rounding of every step.
+    // digit must end at factor x base, not drift by the rounding of every step.
     const float r = n / m_state.current[axis];
     Vec3f scale{1.0f, 1.0f, 1.0f};
     if (m_state.locked)
@@ -330,43 +338,46 @@ void DlpScaleWidget::FactorZChanged(QString)
     factorChanged(2);
 }
 
-void DlpScaleWidget::editFinished(QLineEdit *field, bool size, int axis)
+void DlpScaleWidget::editFinished(QLineEdit *field)
 {
+    // Applying a value may take the focus away for a moment (the field gets it back): that
+    // ends no edit.
+    if (m_applying)
+        return;
     // Typing into the field again starts a step of its own.
     if (field == m_typingField)
         m_typingField = nullptr;
-    if (!field->text().isEmpty() && PositiveRealNumber(field))
+    if (!singleSelected())
         return;
-    // An empty (or zero) field gets the value it stands for back.
-    QSignalBlocker block(field);
-    const float ref = m_state.reference[axis];
-    field->setText(twoDecimals(size ? m_state.current[axis]
-                                    : (ref != 0.0f ? m_state.current[axis] / ref : 1.0)));
+    // The edit is over: the next factors are of the size the model has now, so they read 1
+    // again, and an empty (or zero) field gets the value it stands for back.
+    m_state.base = m_state.current;
+    UpdateScaleUIModelInfo("scale");
 }
 
 void DlpScaleWidget::SizeXEditFinished()
 {
-    editFinished(m_size[0], true, 0);
+    editFinished(m_size[0]);
 }
 void DlpScaleWidget::SizeYEditFinished()
 {
-    editFinished(m_size[1], true, 1);
+    editFinished(m_size[1]);
 }
 void DlpScaleWidget::SizeZEditFinished()
 {
-    editFinished(m_size[2], true, 2);
+    editFinished(m_size[2]);
 }
 void DlpScaleWidget::FactorXEditFinished()
 {
-    editFinished(m_factor[0], false, 0);
+    editFinished(m_factor[0]);
 }
 void DlpScaleWidget::FactorYEditFinished()
 {
-    editFinished(m_factor[1], false, 1);
+    editFinished(m_factor[1]);
 }
 void DlpScaleWidget::FactorZEditFinished()
 {
-    editFinished(m_factor[2], false, 2);
+    editFinished(m_factor[2]);
 }
 
 void DlpScaleWidget::ScaleReset()
@@ -374,9 +385,11 @@ void DlpScaleWidget::ScaleReset()
     auto model = singleSelected();
     if (!model)
         return;
+    // Reset brings back the size as imported: nothing to do at that size.
     bool changed = false;
     for (int a = 0; a < 3; ++a)
-        if (m_factor[a]->text().toFloat() != 1.0f)
+        if (m_state.reference[a] > 0.0f &&
+            std::fabs(m_state.current[a] / m_state.reference[a] - 1.0f) > 1e-5f)
             changed = true;
     if (!changed)
         return;
@@ -387,6 +400,7 @@ void DlpScaleWidget::ScaleReset()
     if (!scaleBy(scale))
         return;
     m_state.current = m_state.reference;
+    m_state.base = m_state.current;
     m_state.locked = true;
     m_lock->setIcon(QIcon(QStringLiteral(":/Image/lock.png")));
     UpdateScaleUIModelInfo("scale");

@@ -14,8 +14,10 @@ class QLineEdit;
 class QPushButton;
 
 // The scale panel: size and factor of the selected model per axis, proportional lock, reset and
-// the volume. Typing a valid value applies it at once as a recorded scale of the model; fields
-// that are empty, zero or half typed are never applied.
+// the volume. Sizes and factors are along the model's own axes; a factor is of the size the
+// model had when the edit began (1 at rest), as a note in the panel says. Typing a valid value
+// applies it at once as a recorded scale of the model; fields that are empty, zero or half
+// typed are never applied. Reset gives the model its imported size back.
 class DlpScaleWidget : public QFrame
 {
     Q_OBJECT
@@ -29,6 +31,8 @@ class DlpScaleWidget : public QFrame
     QPushButton *lockButton() const { return m_lock; }
     QPushButton *resetButton() const { return m_reset; }
     QLabel *volumeLabel() const { return m_volume; }
+    // Says what the factors are of.
+    QLabel *noteLabel() const { return m_note; }
 
     // Re-reads the single selected model (nothing when not exactly one is selected) and
     // refreshes every field.
@@ -65,7 +69,7 @@ class DlpScaleWidget : public QFrame
     std::shared_ptr<Model> singleSelected() const;
     void sizeChanged(int axis);
     void factorChanged(int axis);
-    void editFinished(QLineEdit *field, bool size, int axis);
+    void editFinished(QLineEdit *field);
     // Scales the selected model by (fx, fy, fz) and re-reads it. A scale typed into the field
     // that scaled last, without the edit ending between, joins that undo step.
     bool scaleBy(const Vec3f &factors, QLineEdit *typedInto = nullptr);
@@ -82,6 +86,7 @@ class DlpScaleWidget : public QFrame
     QLabel *m_factorHeader = nullptr;
     QLabel *m_volumeTitle = nullptr;
     QLabel *m_volume = nullptr;
+    QLabel *m_note = nullptr;
     QPushButton *m_lock = nullptr;
     QPushButton *m_reset = nullptr;
     bool m_applying = false;

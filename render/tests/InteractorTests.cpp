@@ -405,6 +405,45 @@ TEST_F(EditView, draggingTheZRingTurnsTheModelAboutItsCentroidAndKeepsItsHeight)
     EXPECT_STREQ(m_app.commandStack().undoName(), "RotateModel");
 }
 
+// A ring turn that swings the model past the platform's far edge (y = 27) while it still fits
+// sets it back against that edge, in the same undo step.
+TEST_F(EditView, aRingTurnPastTheEdgeSetsTheModelBackOnThePlatform)
+{
+    auto model = addBox(-20, 14, 20, 20, 4);
+    DRotateModelInteractor &tool = useRotateTool();
+    m_box->grabFramebuffer();
+    model->recomputeBounds();
+    const Point3f c = model->boundingBox().center();
+    float radius = 0.0f;
+    for (const auto &v : model->vertices())
+        radius = std::max(radius, (v - c).length());
+    const float mid = radius + 0.33f;
+    const QPoint start = findRingPixel(this, frame(), tool, pixelOf({c.x + mid, c.y, c.z + 0.65f}),
+                                       m_box->width(), m_box->height(), 3);
+    ASSERT_GE(start.x(), 0) << "no pixel of the Z ring found";
+    mouse(QEvent::MouseMove, start, Qt::NoButton, Qt::NoButton);
+    mouse(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    ASSERT_EQ(tool.grabbedRing(), 3);
+    for (int i = 1; i <= 9; ++i) {
+        const float a = i * 10.0f * 0.017453292f;
+        mouse(QEvent::MouseMove,
+              pixelOf({c.x + mid * std::cos(a), c.y + mid * std::sin(a), c.z + 0.65f}),
+              Qt::NoButton, Qt::LeftButton);
+        m_box->grabFramebuffer();
+    }
+    mouse(QEvent::MouseButtonRelease, pixelOf({c.x, c.y + mid, c.z + 0.65f}), Qt::LeftButton,
+          Qt::NoButton);
+    model->recomputeBounds();
+    const Box3f box = model->boundingBox();
+    ASSERT_NEAR(box.extent().y, 40.0f, 1.5f) << "turned by about a quarter";
+    EXPECT_NEAR(box.max.y, 27.0f, 1e-3) << "back against the far edge";
+    EXPECT_NEAR(box.center().x, c.x, 1e-3);
+    EXPECT_STREQ(m_app.commandStack().undoName(), "RotateModel");
+    ASSERT_TRUE(m_app.undoCommand());
+    model->recomputeBounds();
+    EXPECT_NEAR(model->boundingBox().center().y, c.y, 1e-4);
+}
+
 TEST_F(EditView, rotatingAboutXOrYRestsTheModelOnThePlatformAndAboutZKeepsItsHeight)
 {
     auto model = addBox(-8, -3, 8, 3, 4);

@@ -1,9 +1,12 @@
 #include "UiTestSupport.h"
 
+#include "app/CSupportApp.h"
 #include "app/CommandStack.h"
 #include "app/DlpOrvaneApp.h"
+#include "geometry/DModelOperator.h"
 #include "geometry/Model.h"
 #include "io/DModelIoManager.h"
+#include "render/CContext.h"
 #include "render/COrvaneFrame.h"
 #include "render/DRenderHost.h"
 #include "render/DRotateModelInteractor.h"
@@ -22,6 +25,7 @@
 #include "ui/SdModelInfos.h"
 #include "ui/SdModelLayout.h"
 #include "ui/SdModelRorate.h"
+#include "ui/SdSupportConfigFiles.h"
 
 #include <QAction>
 #include <QApplication>
@@ -150,6 +154,38 @@ class EditPanels : public ::testing::Test
         uitest::settle();
     }
 
+    // The widget pixel of the view where the world point `p` is drawn.
+    static QPoint pixelOf(CDlpMainWindow &w, const Vec3f &p)
+    {
+        Orvane3Ds::COrvaneFrame *frame = w.renderHost()->engine().frame().get();
+        GLBox *view = w.glBox();
+        const Vec3f ndc = Orvane3Ds::projectPoint(frame->viewProjection(), p);
+        return {int((ndc.x + 1.0f) * 0.5f * view->width()),
+                view->height() - 1 - int((ndc.y + 1.0f) * 0.5f * view->height())};
+    }
+
+    // Where the ray under a pixel of the view meets the platform plane z = 0.
+    static Vec3f planePoint(CDlpMainWindow &w, const QPoint &p)
+    {
+        Orvane3Ds::COrvaneFrame *frame = w.renderHost()->engine().frame().get();
+        const Ray ray = frame->pickRay(p.x(), p.y(), w.glBox()->width(), w.glBox()->height());
+        return ray.origin + ray.direction * (-ray.origin.z / ray.direction.z);
+    }
+
+    // A left-button drag in the view, as a mouse makes it: press, six moves, release.
+    static void dragInView(CDlpMainWindow &w, const QPoint &from, const QPoint &to)
+    {
+        GLBox *view = w.glBox();
+        QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, from);
+        for (int i = 1; i <= 6; ++i) {
+            QMouseEvent move(QEvent::MouseMove, from + (to - from) * i / 6, Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(view, &move);
+        }
+        QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, to);
+        uitest::settle();
+    }
+
     // Ends the window as the test harness does (the save question is the main window's own
     // test).
     static void closeWindow(std::unique_ptr<CDlpMainWindow> &w) { w.reset(); }
@@ -231,7 +267,7 @@ TEST_F(EditPanels, theDigitsOfOneTypedNumberAreOneUndoStep)
     uitest::settle();
     const QByteArray once = vertices();
     typeInto(panel->factorField(1), QStringLiteral("2"));
-    EXPECT_NEAR(extent(model).y, 20.0f, 1e-3);
+    EXPECT_NEAR(extent(model).y, 30.0f, 1e-3) << "twice the size after 1.5";
     EXPECT_EQ(window->app()->commandStack().undoList().size(), depth + 2);
 
     activate(window->glBox());
@@ -332,6 +368,79 @@ TEST_F(EditPanels, resetPutsTheReferenceSizeBack)
     uitest::settle();
     EXPECT_NEAR(extent(only(*window)).x, 10.0f, 1e-3);
     EXPECT_EQ(panel->factorField(0)->text(), QStringLiteral("1.00"));
+    closeWindow(window);
+}
+
+// Sizes and factors along the model's own axes, factors of its current size: a turned model
+// that was never scaled reads 1.00 everywhere, and 0.6 typed on a model at 0.5 makes it smaller.
+// The world extents of a box a x b turned by 30 degrees about Z, a cos 30 + b sin 30 by
+// a sin 30 + b cos 30, check the own-axis sizes independently.
+TEST_F(EditPanels, scaleFactorsAreOfTheCurrentSizeAlongTheModelsOwnAxes)
+{
+    auto window = startWith(writeBox(QStringLiteral("box.stl"), 20, 10, 5));
+    auto model = only(*window);
+    const float c30 = std::cos(30.0f * 3.14159265f / 180.0f);
+    const float s30 = 0.5f;
+    auto expectTurnedBox = [&](float a, float b, float h) {
+        const Vec3f e = extent(model);
+        EXPECT_NEAR(e.x, a * c30 + b * s30, 2e-3);
+        EXPECT_NEAR(e.y, a * s30 + b * c30, 2e-3);
+        EXPECT_NEAR(e.z, h, 1e-3);
+    };
+    pressToolButton(*window, DlpModelOperateWidget::Rorate);
+    auto *rotate = qobject_cast<SdModelRorate *>(window->mainWindow()->panel(Button::Rorate));
+    ASSERT_TRUE(rotate && rotate->isVisible());
+    focus(rotate->spinBox(2));
+    rotate->spinBox(2)->selectAll();
+    QTest::keyClicks(rotate->spinBox(2), QStringLiteral("30"));
+    QTest::keyClick(rotate->spinBox(2), Qt::Key_Return);
+    uitest::settle();
+    expectTurnedBox(20, 10, 5);
+
+    pressToolButton(*window, DlpModelOperateWidget::Scale);
+    auto *panel = qobject_cast<DlpScaleWidget *>(window->mainWindow()->panel(Button::Scale));
+    ASSERT_TRUE(panel && panel->isVisible());
+    EXPECT_EQ(panel->noteLabel()->text(),
+              QStringLiteral("Factors multiply the current size, along the model's own axes. "
+                             "Reset gives back the imported size."));
+    auto fields = [&](QLineEdit *(DlpScaleWidget::*field)(int) const) {
+        return QStringList{(panel->*field)(0)->text(), (panel->*field)(1)->text(),
+                           (panel->*field)(2)->text()};
+    };
+    const QStringList ones{QStringLiteral("1.00"), QStringLiteral("1.00"), QStringLiteral("1.00")};
+    EXPECT_EQ(fields(&DlpScaleWidget::factorField), ones) << "a turn scales nothing";
+    EXPECT_EQ(
+        fields(&DlpScaleWidget::sizeField),
+        (QStringList{QStringLiteral("20.00"), QStringLiteral("10.00"), QStringLiteral("5.00")}));
+
+    // Half, then 0.6 of that: 0.3 of the imported size.
+    typeInto(panel->factorField(0), QStringLiteral("0.5"));
+    QTest::keyClick(panel->factorField(0), Qt::Key_Return);
+    uitest::settle();
+    expectTurnedBox(10, 5, 2.5f);
+    EXPECT_EQ(fields(&DlpScaleWidget::factorField), ones) << "the next factor is of this size";
+    typeInto(panel->factorField(0), QStringLiteral("0.6"));
+    EXPECT_EQ(panel->factorField(1)->text(), QStringLiteral("0.60")) << "locked: all follow";
+    QTest::keyClick(panel->factorField(0), Qt::Key_Return);
+    uitest::settle();
+    expectTurnedBox(6, 3, 1.5f);
+    EXPECT_EQ(
+        fields(&DlpScaleWidget::sizeField),
+        (QStringList{QStringLiteral("6.00"), QStringLiteral("3.00"), QStringLiteral("1.50")}));
+
+    // Unlocked, a factor stretches the model along its own axis, turned with it.
+    QTest::mouseClick(panel->lockButton(), Qt::LeftButton);
+    typeInto(panel->factorField(1), QStringLiteral("2"));
+    QTest::keyClick(panel->factorField(1), Qt::Key_Return);
+    uitest::settle();
+    expectTurnedBox(6, 6, 1.5f);
+    EXPECT_EQ(panel->sizeField(1)->text(), QStringLiteral("6.00"));
+
+    // Reset gives the imported size back, still turned.
+    QTest::mouseClick(panel->resetButton(), Qt::LeftButton);
+    uitest::settle();
+    expectTurnedBox(20, 10, 5);
+    EXPECT_EQ(fields(&DlpScaleWidget::factorField), ones);
     closeWindow(window);
 }
 
@@ -472,6 +581,67 @@ TEST_F(EditPanels, resetTurnsBackOnlyTheSelectedModelsOwnTurns)
     closeWindow(window);
 }
 
+// A turn that swings a model past the platform's edge while its footprint still fits sets it
+// back inside, the least distance; the arrow keys put it near the edge first.
+struct EdgeTurn {
+    const char *name;
+    Vec3f box;          // mm
+    int axis;           // angle field 0..2
+    int shiftUps;       // Shift+Up presses before the turn (10 mm each)
+    Vec3f turnedExtent; // after the quarter turn
+};
+
+TEST_F(EditPanels, aTurnSetsTheModelBackOnThePlatformWhenItFits)
+{
+    const EdgeTurn cases[] = {
+        // 40 mm along y after the turn, centred 20 mm off the middle: 0..40 past the edge at 27.
+        {"aboutZ", {40, 10, 4}, 2, 2, {10, 40, 4}},
+        {"aboutX", {10, 10, 40}, 0, 2, {10, 40, 10}},
+    };
+    for (const EdgeTurn &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto window = startWith(writeBox(QStringLiteral("bar.stl"), c.box.x, c.box.y, c.box.z));
+        auto model = only(*window);
+        DScene &scene = window->app()->scene();
+        scene.clearSelection();
+        scene.select(model);
+        window->app()->sceneChanged();
+        model->recomputeBounds();
+        const float startX = model->boundingBox().center().x;
+        const float startY = model->boundingBox().center().y;
+        activate(window->glBox());
+        for (int i = 0; i < c.shiftUps; ++i)
+            QTest::keyClick(window->glBox(), Qt::Key_Up, Qt::ShiftModifier);
+        uitest::settle();
+        model->recomputeBounds();
+        ASSERT_NEAR(model->boundingBox().center().y, startY + 10.0f * c.shiftUps, 1e-3);
+        pressToolButton(*window, DlpModelOperateWidget::Rorate);
+        auto *panel = qobject_cast<SdModelRorate *>(window->mainWindow()->panel(Button::Rorate));
+        ASSERT_TRUE(panel && panel->isVisible());
+        QSpinBox *spin = panel->spinBox(c.axis);
+        focus(spin);
+        spin->selectAll();
+        QTest::keyClicks(spin, QStringLiteral("90"));
+        QTest::keyClick(spin, Qt::Key_Return);
+        uitest::settle();
+        const Vec3f e = extent(model);
+        EXPECT_NEAR(e.x, c.turnedExtent.x, 1e-3);
+        EXPECT_NEAR(e.y, c.turnedExtent.y, 1e-3);
+        EXPECT_NEAR(e.z, c.turnedExtent.z, 1e-3);
+        const Box3f box = model->boundingBox();
+        EXPECT_FALSE(DModelOperator::isOutOfBounds(box, window->app()->platformSize()));
+        // Moved in y only, just far enough: against the far edge (y = 27).
+        EXPECT_NEAR(box.max.y, 27.0f, 1e-3);
+        EXPECT_NEAR(box.center().x, startX, 1e-3);
+        EXPECT_NEAR(box.min.z, 0.0f, 1e-5);
+        // One step: undo puts it back where it was before the turn.
+        ASSERT_TRUE(window->app()->undoCommand());
+        model->recomputeBounds();
+        EXPECT_NEAR(model->boundingBox().center().y, startY + 10.0f * c.shiftUps, 1e-3);
+        closeWindow(window);
+    }
+}
+
 TEST_F(EditPanels, rotatingWithTwoModelsSelectedDoesNothing)
 {
     auto window = startWith(writeBox(QStringLiteral("bar.stl"), 20, 10, 4));
@@ -531,6 +701,61 @@ TEST_F(EditPanels, layoutPanelLetsTheMouseDragTheModelAndCtrlZPutsItBack)
     model->recomputeBounds();
     EXPECT_EQ(model->boundingBox().min.x, start.min.x);
     EXPECT_EQ(model->boundingBox().max.y, start.max.y);
+    closeWindow(window);
+}
+
+// With no panel open, dragging the selected model moves it: the move tool is the view's
+// default. One drag is one undo step. While the rotate panel holds the mouse a drag over the
+// model moves nothing.
+TEST_F(EditPanels, draggingAModelMovesItWithoutAnyPanelOpen)
+{
+    auto window = startWith(writeBox(QStringLiteral("box.stl"), 10, 10, 10));
+    for (int i = 0; i < DlpModelOperateWidget::ButtonCount; ++i) {
+        if (QWidget *panel = window->mainWindow()->panel(Button(i))) {
+            ASSERT_FALSE(panel->isVisible());
+        }
+    }
+    auto model = only(*window);
+    model->recomputeBounds();
+    const Box3f start = model->boundingBox();
+    const Vec3f top{start.center().x, start.center().y, start.max.z};
+    const QPoint from = pixelOf(*window, top);
+    const QPoint to = from + QPoint(-120, 10);
+    const Vec3f expected = planePoint(*window, to) - planePoint(*window, from);
+    ASSERT_GT(std::fabs(expected.x), 5.0f);
+    const std::size_t depth = window->app()->commandStack().undoList().size();
+    dragInView(*window, from, to);
+    model->recomputeBounds();
+    EXPECT_NEAR(model->boundingBox().min.x, start.min.x + expected.x, 1e-2);
+    EXPECT_NEAR(model->boundingBox().min.y, start.min.y + expected.y, 1e-2);
+    EXPECT_EQ(model->boundingBox().min.z, 0.0f);
+    EXPECT_EQ(window->app()->scene().selection(), DScene::ModelList{model});
+    EXPECT_EQ(window->app()->commandStack().undoList().size(), depth + 1) << "one drag, one step";
+    EXPECT_EQ(window->dlpMenuBar()->action(QStringLiteral("undo"))->text(),
+              QStringLiteral("Undo Move"));
+    activate(window->glBox());
+    QTest::keyClick(window->glBox(), Qt::Key_Z, Qt::ControlModifier);
+    uitest::settle();
+    model->recomputeBounds();
+    EXPECT_EQ(model->boundingBox().min.x, start.min.x);
+    EXPECT_EQ(model->boundingBox().min.y, start.min.y);
+
+    // The rotate panel's rings hold the mouse: a drag over the model, off the rings, moves
+    // nothing.
+    pressToolButton(*window, DlpModelOperateWidget::Rorate);
+    ASSERT_TRUE(window->mainWindow()->panel(Button::Rorate)->isVisible());
+    const QPoint offRings = pixelOf(*window, {start.min.x + 2.0f, start.center().y, start.max.z});
+    dragInView(*window, offRings, offRings + QPoint(-120, 10));
+    model->recomputeBounds();
+    EXPECT_EQ(model->boundingBox().min.x, start.min.x);
+    EXPECT_EQ(model->boundingBox().max.z, start.max.z) << "nor turns it";
+    // Closed again, the view's own tool is back.
+    pressToolButton(*window, DlpModelOperateWidget::Rorate);
+    const Vec3f again =
+        planePoint(*window, offRings + QPoint(-120, 10)) - planePoint(*window, offRings);
+    dragInView(*window, offRings, offRings + QPoint(-120, 10));
+    model->recomputeBounds();
+    EXPECT_NEAR(model->boundingBox().min.x, start.min.x + again.x, 1e-2);
     closeWindow(window);
 }
 
@@ -720,6 +945,101 @@ TEST_F(EditPanels, languageChooserSwitchesAtOnceAndRemembersTheChoice)
     EXPECT_EQ(layout->copyButton()->text(), QStringLiteral("Copy"));
     closeWindow(window);
     ASSERT_TRUE(uitest::useLanguage(QStringLiteral("en")));
+}
+
+// The model list and an open panel share the page beside the tool strip: whichever panel is
+// open, in either language, and after switching between them, neither covers the other.
+TEST_F(EditPanels, panelsKeepClearOfTheModelListInBothLanguages)
+{
+    auto window = startWith(writeBox(QStringLiteral("box.stl"), 10, 10, 10));
+    DlpMainWindow *main = window->mainWindow();
+    window->dlpMenuBar()->action(QStringLiteral("model_infos"))->trigger();
+    SdModelInfos *list = main->modelInfos();
+    ASSERT_TRUE(list && list->isVisible());
+    auto choose = [&](const QString &label) {
+        whenModal<LanguageChooser>([label](LanguageChooser *chooser) {
+            for (QRadioButton *button : chooser->buttons())
+                if (button->text() == label)
+                    QTest::mouseClick(button, Qt::LeftButton);
+            chooser->accept();
+        });
+        window->dlpMenuBar()->action(QStringLiteral("Languages"))->trigger();
+        uitest::settle();
+    };
+    const Button panels[] = {Button::Scale, Button::Rorate, Button::Layout, Button::Support};
+    auto check = [&](const char *language) {
+        for (Button which : panels) {
+            SCOPED_TRACE(std::string(language) + " panel " + std::to_string(int(which)));
+            pressToolButton(*window, which);
+            QWidget *panel = main->panel(which);
+            ASSERT_TRUE(panel && panel->isVisible());
+            uitest::settle();
+            ASSERT_TRUE(list->isVisible());
+            EXPECT_FALSE(panel->geometry().intersects(list->geometry()))
+                << "panel " << panel->geometry().x() << "," << panel->geometry().y() << " "
+                << panel->width() << "x" << panel->height() << ", list " << list->x() << ","
+                << list->y() << " " << list->width() << "x" << list->height();
+            EXPECT_FALSE(main->toolStrip()->geometry().intersects(list->geometry()));
+            EXPECT_LE(list->geometry().right(), list->parentWidget()->width());
+            pressToolButton(*window, which);
+        }
+    };
+    // A panel open while the language changes, too.
+    pressToolButton(*window, Button::Support);
+    choose(QStringLiteral("简体中文"));
+    pressToolButton(*window, Button::Support);
+    check("zh");
+    pressToolButton(*window, Button::Layout);
+    choose(QStringLiteral("English"));
+    pressToolButton(*window, Button::Layout);
+    check("en");
+    closeWindow(window);
+    ASSERT_TRUE(uitest::useLanguage(QStringLiteral("en")));
+}
+
+// Editing the support points shows the model in the middle of the orthographic picture, whole
+// (before, the platform lay on the bottom edge and a small model with it), and gives the camera
+// back afterwards.
+TEST_F(EditPanels, supportEditingShowsTheModelInTheMiddleOfThePicture)
+{
+    auto window = startWith(writeBox(QStringLiteral("box.stl"), 12, 10, 8));
+    auto model = only(*window);
+    Orvane3Ds::COrvaneFrame *frame = window->renderHost()->engine().frame().get();
+    const Matrix4f viewBefore = frame->context()->view;
+    pressToolButton(*window, Button::Support);
+    auto *panel =
+        qobject_cast<SdSupportConfigFiles *>(window->mainWindow()->panel(Button::Support));
+    ASSERT_TRUE(panel && panel->isVisible());
+    QComboBox *profiles = panel->profileList();
+    const int medium = profiles->findText(QStringLiteral("medium.ini"));
+    ASSERT_GT(medium, 0);
+    profiles->setCurrentIndex(medium);
+    emit profiles->activated(medium);
+    Orvane3Ds::CSupportApp &support = window->app()->supportApp();
+    ASSERT_TRUE(panel->editButton()->isEnabled());
+    QTest::mouseClick(panel->editButton(), Qt::LeftButton);
+    support.waitForJob();
+    uitest::settle();
+    ASSERT_TRUE(support.isEditing());
+    ASSERT_EQ(frame->context()->projection[15], 1.0f) << "orthographic while editing";
+    model->recomputeBounds();
+    const Box3f box = model->boundingBox();
+    const Vec3f middle = Orvane3Ds::projectPoint(frame->viewProjection(), box.center());
+    EXPECT_NEAR(middle.x, 0.0f, 0.02f);
+    EXPECT_NEAR(middle.y, 0.0f, 0.02f);
+    for (int i = 0; i < 8; ++i) {
+        const Vec3f corner{(i & 1) ? box.max.x : box.min.x, (i & 2) ? box.max.y : box.min.y,
+                           (i & 4) ? box.max.z : box.min.z};
+        const Vec3f p = Orvane3Ds::projectPoint(frame->viewProjection(), corner);
+        EXPECT_LT(std::fabs(p.x), 0.9f) << "corner " << i;
+        EXPECT_LT(std::fabs(p.y), 0.9f) << "corner " << i;
+    }
+    QTest::mouseClick(panel->editButton(), Qt::LeftButton);
+    support.waitForJob();
+    uitest::settle();
+    ASSERT_FALSE(support.isEditing());
+    EXPECT_EQ(frame->context()->view, viewBefore) << "the camera from before editing";
+    closeWindow(window);
 }
 
 TEST_F(EditPanels, chooserChecksTheChineseButtonForAChineseLocale)

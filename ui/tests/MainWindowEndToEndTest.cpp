@@ -210,15 +210,69 @@ TEST_F(MainWindowEndToEnd, topViewButtonTurnsTheViewWithoutHoldingTheWindow)
     EXPECT_TRUE(ranMeanwhile) << "the window did not answer while the view turned";
     EXPECT_FALSE(turner.isAnimating());
     EXPECT_NEAR(eye().z, 600.0f, 5.0f);
-    // Top again is harmless: the view is already there and stays.
-    const Vec3f there = eye();
-    QTest::mouseClick(window->cameraButtons()->topButton(), Qt::LeftButton);
-    for (int i = 0; i < 1000 && turner.isAnimating(); ++i) {
-        QTest::qWait(10);
-    }
-    EXPECT_NEAR(eye().x, there.x, 1e-3f);
-    EXPECT_NEAR(eye().y, there.y, 1e-3f);
-    EXPECT_NEAR(eye().z, there.z, 1e-3f);
+}
+
+// Each standard-view button ends in one camera, whatever the view did before: another view, the
+// same one again, or an orbit with the right button that rolled the camera.
+TEST_F(MainWindowEndToEnd, standardViewButtonsEndInTheSameCameraWhateverCameBefore)
+{
+    auto window = makeWindow({writeBox(QStringLiteral("box.stl"), 10.0f)});
+    ASSERT_TRUE(waitForModels(*window, 1));
+    Orvane3Ds::ViewTurner &turner = window->renderHost()->turner();
+    Orvane3Ds::COrvaneFrame *frame = window->renderHost()->engine().frame().get();
+    const QList<QPushButton *> buttons = window->cameraButtons()->buttons();
+    enum { Top, Bottom, Left, Right, Home };
+    auto press = [&](int which) {
+        QTest::mouseClick(buttons[which], Qt::LeftButton);
+        for (int i = 0; i < 1000 && turner.isAnimating(); ++i)
+            QTest::qWait(10);
+        ASSERT_FALSE(turner.isAnimating());
+    };
+    auto view = [&] { return frame->context()->view; };
+    auto expectView = [&](const Matrix4f &expected, const char *what) {
+        const Matrix4f now = view();
+        for (int i = 0; i < 16; ++i)
+            EXPECT_NEAR(now[i], expected[i], 1e-3f) << what << ", element " << i;
+    };
+    GLBox *box = window->glBox();
+    auto orbit = [&] {
+        // Right-drag far down and across: past the pole, upside down.
+        const QPoint from = box->rect().center();
+        QTest::mousePress(box, Qt::RightButton, Qt::NoModifier, from);
+        for (int i = 1; i <= 10; ++i) {
+            QMouseEvent move(QEvent::MouseMove, from + QPoint(17 * i, 45 * i), Qt::NoButton,
+                             Qt::RightButton, Qt::NoModifier);
+            QApplication::sendEvent(box, &move);
+        }
+        QTest::mouseRelease(box, Qt::RightButton, Qt::NoModifier, from + QPoint(170, 450));
+        uitest::settle();
+    };
+    press(Top);
+    const Matrix4f top = view();
+    press(Home);
+    const Matrix4f home = view();
+    EXPECT_GT(std::fabs(top[10] - home[10]), 0.5f) << "top and front differ";
+    press(Top);
+    press(Top);
+    expectView(top, "top twice");
+    press(Left);
+    press(Top);
+    expectView(top, "top after left");
+    press(Bottom);
+    press(Top);
+    expectView(top, "top after bottom");
+    orbit();
+    const Matrix4f orbited = view();
+    EXPECT_GT(std::fabs(orbited[2] - top[2]) + std::fabs(orbited[6] - top[6]), 0.1f);
+    press(Top);
+    expectView(top, "top after an orbit");
+    orbit();
+    press(Home);
+    expectView(home, "front after an orbit");
+    press(Right);
+    press(Right);
+    press(Home);
+    expectView(home, "front after right twice");
 }
 
 TEST_F(MainWindowEndToEnd, droppingTwoFilesImportsBoth)

@@ -97,6 +97,10 @@
         <source>lockProportions</source>
         <translation>Keep proportions</translation>
     </message>
+    <message>
+        <source>scaleFactorsOfCurrentSize</source>
+        <translation>Factors multiply the current size, along the model&apos;s own axes. Reset gives back the imported size.</translation>
+    </message>
 </context>
 <context>
     <name>SdModelRorate</name>

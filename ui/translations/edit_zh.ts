@@ -97,6 +97,10 @@
         <source>lockProportions</source>
         <translation>锁定比例</translation>
     </message>
+    <message>
+        <source>scaleFactorsOfCurrentSize</source>
+        <translation>系数乘以模型当前的尺寸，沿模型自身的坐标轴。重置恢复导入时的尺寸。</translation>
+    </message>
 </context>
 <context>
     <name>SdModelRorate</name>
