@@ -55,40 +55,8 @@ constexpr float kSide = 20.0f;
 constexpr double kSolid = 8000.0;
 constexpr double kCavity = 4096.0;
 
-// The slice outlines of a work package: per layer its height and closed paths.
-struct Layer {
-    float z = 0;
-    std::vector<std::vector<std::pair<float, float>>> paths;
-};
-
-std::vector<Layer> packageLayers(const QByteArray &b)
-{
-    constexpr int recordsStart = 590134;
-    auto floatAt = [&b](int offset) {
-        const quint32 bits = qFromLittleEndian<quint32>(b.constData() + offset);
-        float f;
-        std::memcpy(&f, &bits, 4);
-        return f;
-    };
-    auto intAt = [&b](int offset) { return qFromLittleEndian<qint32>(b.constData() + offset); };
-    std::vector<Layer> layers;
-    int pos = recordsStart;
-    while (pos + 8 <= b.size()) {
-        Layer layer;
-        layer.z = floatAt(pos);
-        const int paths = intAt(pos + 4);
-        pos += 8;
-        for (int p = 0; p < paths && pos + 4 <= b.size(); ++p) {
-            const int n = intAt(pos);
-            pos += 4;
-            layer.paths.emplace_back();
-            for (int k = 0; k < n && pos + 8 <= b.size(); ++k, pos += 8)
-                layer.paths.back().emplace_back(floatAt(pos), floatAt(pos + 4));
-        }
-        layers.push_back(layer);
-    }
-    return layers;
-}
+using uitest::packageLayers;
+using Layer = uitest::PackageLayer;
 
 // Area (mm^2) a layer prints: outlines less the holes inside them, by the even-odd count of
 // the paths over a 0.1 mm grid (independent of how the writer orients its paths).

@@ -21,7 +21,10 @@
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
+#include <QtEndian>
+
 #include <QWidget>
+#include <cstring>
 
 namespace uitest
 {
@@ -65,6 +68,35 @@ void settle()
 
 namespace uitest
 {
+
+std::vector<PackageLayer> packageLayers(const QByteArray &b)
+{
+    constexpr int recordsStart = 590134;
+    auto floatAt = [&b](int offset) {
+        const quint32 bits = qFromLittleEndian<quint32>(b.constData() + offset);
+        float f;
+        std::memcpy(&f, &bits, 4);
+        return f;
+    };
+    auto intAt = [&b](int offset) { return qFromLittleEndian<qint32>(b.constData() + offset); };
+    std::vector<PackageLayer> layers;
+    int pos = recordsStart;
+    while (pos + 8 <= b.size()) {
+        PackageLayer layer;
+        layer.z = floatAt(pos);
+        const int paths = intAt(pos + 4);
+        pos += 8;
+        for (int p = 0; p < paths && pos + 4 <= b.size(); ++p) {
+            const int n = intAt(pos);
+            pos += 4;
+            layer.paths.emplace_back();
+            for (int k = 0; k < n && pos + 8 <= b.size(); ++k, pos += 8)
+                layer.paths.back().emplace_back(floatAt(pos), floatAt(pos + 4));
+        }
+        layers.push_back(layer);
+    }
+    return layers;
+}
 
 QString savePicture(QWidget *widget, const QString &path)
 {

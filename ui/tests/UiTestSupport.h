@@ -3,7 +3,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+#include <vector>
+
 class QAbstractButton;
+class QByteArray;
 class QTimer;
 class QWidget;
 
@@ -13,6 +17,14 @@ namespace uitest
 // Installs the compiled translation of `code` ("en" or "zh") for the whole test program,
 // replacing the one installed before. Returns false when the resource is missing.
 bool useLanguage(const QString &code);
+
+// The slice outlines of a work package, read by hand from its bytes (not through the program's
+// own reader): per layer its height and closed paths.
+struct PackageLayer {
+    float z = 0;
+    std::vector<std::vector<std::pair<float, float>>> paths;
+};
+std::vector<PackageLayer> packageLayers(const QByteArray &package);
 
 // Processes pending events (queued calls included) a few times over.
 void settle();
